@@ -1,0 +1,60 @@
+#!/bin/sh
+# Compiles the Windows resource script with the MinGW resource compiler, reads
+# the compiled resources back as text and checks the version record and icon.
+#   check-version-record.sh RC_FILE VERSION_TEXT
+# VERSION_TEXT is the shown version, such as 2.03.0016; the numeric version
+# must be the same numbers (2,3,0,16).
+
+rc_file=$1
+version_text=$2
+windres=x86_64-w64-mingw32-windres
+
+if ! command -v "$windres" >/dev/null 2>&1; then
+    echo "$windres is not installed; scripts/packages.txt lists the package that has it"
+    exit 1
+fi
+
+# windres preprocesses the script with the MinGW C compiler unless told
+# otherwise; the host preprocessor does the same job for this plain script.
+preprocessor=
+if ! command -v x86_64-w64-mingw32-gcc >/dev/null 2>&1; then
+    preprocessor=--preprocessor=cpp
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$windres" $preprocessor -i "$rc_file" -O res -o "$work/kestrov.res" || exit 1
+"$windres" -i "$work/kestrov.res" -O rc -o "$work/decompiled.rc" || exit 1
+
+# 2.03.0016 -> "2, 3, 0, 16": major, minor, a zero, build.
+numbers=$(echo "$version_text" | awk -F. 'NF == 3 { printf "%d, %d, 0, %d", $1, $2, $3 }')
+if [ -z "$numbers" ]; then
+    echo "the version text $version_text is not of the form major.minor.build"
+    exit 1
+fi
+
+failed=false
+expect() {
+    if ! grep -qF -- "$1" "$work/decompiled.rc"; then
+        echo "missing from the compiled resources: $1"
+        failed=true
+    fi
+}
+expect "FILEVERSION $numbers"
+expect "PRODUCTVERSION $numbers"
+expect 'BLOCK "040904B0"'
+expect "VALUE \"FileVersion\", \"$version_text\""
+expect "VALUE \"ProductVersion\", \"$version_text\""
+expect 'VALUE "ProductName", "Kestrov"'
+expect 'VALUE "InternalName", "Kestrov"'
+expect 'VALUE "Translation", 0x409, 1200'
+expect 'LANGUAGE 9, 1'
+expect 'RT_GROUP_ICON'
+
+if $failed; then
+    echo "compiled resources, without the icon data:"
+    grep -v '^ *0x' "$work/decompiled.rc"
+    exit 1
+fi
+echo "version record $version_text ($numbers) and icon compiled"
