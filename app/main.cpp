@@ -1,0 +1,39 @@
+// Kestrov — program start.
+
+#include "form1.h"
+#include "startup.h"
+#include "window_services.h"
+
+#include <cstdio>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    using namespace Kestrov;
+
+    // Taken before Qt removes the arguments it knows from argv.
+    const QString commandLine = RawCommandLine(argc, argv);
+
+    const bool batchMode = IsBatchMode(commandLine);
+    QuietToolkitWarnings();
+    PreparePlatform();
+    QApplication app(argc, argv);
+    if (!batchMode)
+        qInstallMessageHandler(nullptr); // the window's own warnings may help a user
+    QApplication::setApplicationName(QStringLiteral("Kestrov"));
+    QApplication::setApplicationVersion(QStringLiteral(KESTROV_VERSION_TEXT));
+
+    const bool headless = HasNoDisplay();
+    if (headless && !batchMode) {
+        std::fprintf(stderr, "kestrov: no display to open the window on; "
+                             "to convert without a window use: kestrov /NOUI FILE.FEN\n");
+        return ExitNoDisplay;
+    }
+
+    Form1 form;
+    WindowServices services(form, batchMode, headless);
+    Form1Load(form, commandLine, services); // a batch run ends the program here
+
+    form.show();
+    return app.exec();
+}

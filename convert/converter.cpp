@@ -1,0 +1,113 @@
+// Kestrov — the converter rules.
+
+#include "converter.h"
+
+namespace Kestrov {
+
+namespace {
+
+constexpr std::string_view CrLf = "\r\n";
+constexpr std::string_view WhiteMarker = " w";
+constexpr std::string_view BlackMarker = " b";
+
+bool Contains(std::string_view line, std::string_view text) {
+    return line.find(text) != std::string_view::npos;
+}
+
+bool Contains(std::string_view line, char c) {
+    return line.find(c) != std::string_view::npos;
+}
+
+// Appends the line with every "Ask" turned into "Event", left to right.
+void AppendAskAsEvent(std::string& out, std::string_view line) {
+    constexpr std::string_view Ask = "Ask";
+    for (std::size_t at = line.find(Ask); at != std::string_view::npos; at = line.find(Ask)) {
+        out.append(line.substr(0, at));
+        out.append("Event");
+        line.remove_prefix(at + Ask.size());
+    }
+    out.append(line);
+}
+
+// The side text depends on whether the written FEN tag holds " w" anywhere.
+// Its fixed parts ("[FEN \"", "\"]", "*", CR LF) never do, so only the line,
+// the marker and the seam between the two can.
+bool FenTagHoldsWhiteMark(std::string_view line, std::string_view marker) {
+    if (Contains(line, WhiteMarker) || Contains(marker, WhiteMarker))
+        return true;
+    return !line.empty() && !marker.empty() && line.back() == ' ' && marker.front() == 'w';
+}
+
+void AppendRecord(ConverterValues& values, std::string_view line) {
+    std::string& out = values.pgnText;
+    const bool white = FenTagHoldsWhiteMark(line, values.sideMarker);
+    out.append(white ? "[White \"White to move\"]" : "[White \"Black to move\"]");
+    out.append(CrLf);
+    out.append("[FEN \"");
+    out.append(line);
+    out.append(values.sideMarker);
+    out.append("\"]");
+    out.append(CrLf);
+    out.append("*");
+    out.append(CrLf);
+}
+
+} // namespace
+
+void ResetConverter(ConverterValues& values) {
+    values.state = Initial;
+    values.sideMarker = {};
+    values.askSeen = false;
+    values.pgnText.clear();
+}
+
+void ApplyRules(ConverterValues& values, std::string_view line) {
+    if (line.empty())
+        return;
+
+    // Classify the line; a later test overrides an earlier one, so an Event
+    // tag line outranks an Ask tag line, which outranks a position.
+    const bool hasSlash = Contains(line, '/');
+    if (hasSlash && !Contains(line, ']') && !Contains(line, ';') && values.state != PositionWritten)
+        values.state = ExpectPosition;
+    if (line.starts_with("[Ask"))
+        values.state = AskTag;
+    if (line.starts_with("[Event"))
+        values.state = EventTag;
+
+    // Marker lines only choose the side of the next position; they are not copied.
+    if (line.starts_with("[White"))
+        values.sideMarker = WhiteMarker;
+    if (line.starts_with("[Black"))
+        values.sideMarker = BlackMarker;
+
+    switch (values.state) {
+    case ExpectPosition:
+        // Once a tag line has been handled, any line with "/" is the position,
+        // even one holding "]" or ";".
+        if (hasSlash) {
+            AppendRecord(values, line);
+            values.sideMarker = {};
+            values.state = PositionWritten;
+        }
+        break;
+    case AskTag:
+        AppendAskAsEvent(values.pgnText, line);
+        values.pgnText.append(CrLf);
+        values.askSeen = true;
+        values.state = ExpectPosition;
+        break;
+    case EventTag:
+        // After an Ask tag line the file's own Event tags are dropped.
+        if (!values.askSeen) {
+            values.pgnText.append(line);
+            values.pgnText.append(CrLf);
+        }
+        values.state = ExpectPosition;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Kestrov
