@@ -3,8 +3,8 @@
 #include "line_reader.h"
 #include "native_file.h"
 
-#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace Kestrov {
 
@@ -28,8 +28,14 @@ std::int64_t Tell(std::FILE* file) {
 #endif
 }
 
-bool IsLineEnd(char c) {
-    return c == '\n' || c == '\r';
+// The first CR or LF in [begin, end), or end. Two vectorised searches beat a
+// byte loop: the LF search finds the usual line end, and the CR search only
+// has to cover the line before it.
+const char* FindLineEnd(const char* begin, const char* end) {
+    const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
+    const char* limit = lf ? lf : end;
+    const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', limit - begin));
+    return cr ? cr : limit;
 }
 
 } // namespace
@@ -112,7 +118,7 @@ LineReader::Result LineReader::Next(std::string_view& line, SystemError& error) 
 
         const char* begin = block_.data() + pos_;
         const char* end = block_.data() + len_;
-        const char* stop = std::find_if(begin, end, IsLineEnd);
+        const char* stop = FindLineEnd(begin, end);
         const auto length = static_cast<std::size_t>(stop - begin);
         if (stop == end) {
             carry_.append(begin, length);

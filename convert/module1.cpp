@@ -5,6 +5,7 @@
 #include "line_reader.h"
 #include "output_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -48,6 +49,18 @@ std::optional<std::int16_t> Percentage(std::int64_t consumed, std::int64_t endLo
     return static_cast<std::int16_t>(value);
 }
 
+// The percentage shown can only change once the bytes read pass the next
+// rounding boundary, (shown + 0.5) per cent of the file; a byte's margin covers
+// the rounding of the division. Skipping the division until then keeps the
+// per-line work small on files of millions of lines.
+std::int64_t NextPercentageAt(std::int64_t consumed, int shown, std::int64_t endLocation) {
+    if (endLocation <= 0 || shown < 0)
+        return consumed + 1;
+    const auto boundary =
+        static_cast<std::int64_t>((shown + 0.5) * static_cast<double>(endLocation) / 100.0);
+    return std::max(consumed + 1, boundary - 1);
+}
+
 // Reads the whole input through the converter rules, showing progress.
 // Returns false when the run must stop: `error` tells a failure from a program end.
 bool ReadInput(const QString& path, ConverterValues& values, RunServices& services,
@@ -67,6 +80,7 @@ bool ReadInput(const QString& path, ConverterValues& values, RunServices& servic
     }
 
     int shown = -1;
+    std::int64_t nextCheck = 0; // no new percentage can come before this many bytes
     std::string_view line;
     for (;;) {
         const LineReader::Result result = reader.Next(line, error);
@@ -77,13 +91,16 @@ bool ReadInput(const QString& path, ConverterValues& values, RunServices& servic
 
         ApplyRules(values, line);
 
-        const auto percentage = Percentage(reader.Consumed(), endLocation, error);
-        if (error.failed())
-            return false;
-        // Setting the same text again changes nothing a user could see.
-        if (percentage && *percentage != shown) {
-            shown = *percentage;
-            services.SetProgressText(QString::number(shown) + QStringLiteral(" %"));
+        if (reader.Consumed() >= nextCheck) {
+            const auto percentage = Percentage(reader.Consumed(), endLocation, error);
+            if (error.failed())
+                return false;
+            // Setting the same text again changes nothing a user could see.
+            if (percentage && *percentage != shown) {
+                shown = *percentage;
+                services.SetProgressText(QString::number(shown) + QStringLiteral(" %"));
+            }
+            nextCheck = NextPercentageAt(reader.Consumed(), shown, endLocation);
         }
         if (!services.PumpEvents())
             return false;

@@ -17,6 +17,7 @@ namespace {
 // Window events run at least this often during a run; pumping after every
 // line would cost more than the conversion itself on a large file.
 constexpr qint64 PumpIntervalMs = 5;
+constexpr int ClockEveryCalls = 16;
 
 } // namespace
 
@@ -31,6 +32,10 @@ void WindowServices::SetProgressText(const QString& text) {
 }
 
 bool WindowServices::PumpEvents() {
+    // Reading the clock costs more than a short line; look at it every few lines.
+    if (++callsSinceClock_ < ClockEveryCalls)
+        return true;
+    callsSinceClock_ = 0;
     if (sincePump_.elapsed() >= PumpIntervalMs) {
         QCoreApplication::processEvents();
         sincePump_.restart();

@@ -27,6 +27,7 @@ class WindowServices : public RunServices {
     bool batchMode_;
     bool headless_;
     QElapsedTimer sincePump_;
+    int callsSinceClock_ = 0;
 };
 
 } // namespace Kestrov
