@@ -38,18 +38,22 @@ bool FenTagHoldsWhiteMark(std::string_view line, std::string_view marker) {
     return !line.empty() && !marker.empty() && line.back() == ' ' && marker.front() == 'w';
 }
 
+// Appends the White tag, the FEN tag and the result. The record is sized
+// first and copied in once: on a large file this is most of the work.
 void AppendRecord(ConverterValues& values, std::string_view line) {
-    std::string& out = values.pgnText;
     const bool white = FenTagHoldsWhiteMark(line, values.sideMarker);
-    out.append(white ? "[White \"White to move\"]" : "[White \"Black to move\"]");
-    out.append(CrLf);
-    out.append("[FEN \"");
-    out.append(line);
-    out.append(values.sideMarker);
-    out.append("\"]");
-    out.append(CrLf);
-    out.append("*");
-    out.append(CrLf);
+    const std::string_view side =
+        white ? "[White \"White to move\"]\r\n[FEN \"" : "[White \"Black to move\"]\r\n[FEN \"";
+    constexpr std::string_view Tail = "\"]\r\n*\r\n";
+    const std::string_view parts[] = {side, line, values.sideMarker, Tail};
+
+    std::string& out = values.pgnText;
+    std::size_t at = out.size();
+    out.resize(at + side.size() + line.size() + values.sideMarker.size() + Tail.size());
+    for (const std::string_view part : parts) {
+        part.copy(out.data() + at, part.size());
+        at += part.size();
+    }
 }
 
 } // namespace
@@ -66,20 +70,23 @@ void ApplyRules(ConverterValues& values, std::string_view line) {
         return;
 
     // Classify the line; a later test overrides an earlier one, so an Event
-    // tag line outranks an Ask tag line, which outranks a position.
+    // tag line outranks an Ask tag line, which outranks a position. Every tag
+    // name starts with "[", so other lines skip those tests.
     const bool hasSlash = Contains(line, '/');
-    if (hasSlash && !Contains(line, ']') && !Contains(line, ';') && values.state != PositionWritten)
+    if (hasSlash && values.state != PositionWritten && !Contains(line, ']') && !Contains(line, ';'))
         values.state = ExpectPosition;
-    if (line.starts_with("[Ask"))
-        values.state = AskTag;
-    if (line.starts_with("[Event"))
-        values.state = EventTag;
+    if (line.front() == '[') {
+        if (line.starts_with("[Ask"))
+            values.state = AskTag;
+        if (line.starts_with("[Event"))
+            values.state = EventTag;
 
-    // Marker lines only choose the side of the next position; they are not copied.
-    if (line.starts_with("[White"))
-        values.sideMarker = WhiteMarker;
-    if (line.starts_with("[Black"))
-        values.sideMarker = BlackMarker;
+        // Marker lines only choose the side of the next position; they are not copied.
+        if (line.starts_with("[White"))
+            values.sideMarker = WhiteMarker;
+        if (line.starts_with("[Black"))
+            values.sideMarker = BlackMarker;
+    }
 
     switch (values.state) {
     case ExpectPosition:
