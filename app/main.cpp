@@ -1,5 +1,6 @@
 // Kestrov — program start.
 
+#include "cleanup_on_signal.h"
 #include "form1.h"
 #include "startup.h"
 #include "window_services.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv) {
     using namespace Kestrov;
+    InstallSignalCleanup(); // a stopped run leaves no temporary file behind
 
     // Taken before Qt removes the arguments it knows from argv.
     const QString commandLine = RawCommandLine(argc, argv);

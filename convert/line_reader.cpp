@@ -6,6 +6,10 @@
 #include <cerrno>
 #include <cstring>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace Kestrov {
 
 namespace {
@@ -38,6 +42,16 @@ const char* FindLineEnd(const char* begin, const char* end) {
     return cr ? cr : limit;
 }
 
+bool IsDirectory(std::FILE* file) {
+#ifdef _WIN32
+    Q_UNUSED(file);
+    return false; // opening a directory already fails there
+#else
+    struct stat status {};
+    return fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
+#endif
+}
+
 } // namespace
 
 LineReader::~LineReader() {
@@ -50,6 +64,12 @@ SystemError LineReader::Open(const QString& path) {
     file_ = OpenFile(path, "rb");
     if (!file_)
         return LastSystemError();
+    // A directory opens for reading here; what reading it then reports
+    // depends on the file system, so say plainly what it is.
+    if (IsDirectory(file_)) {
+        Close();
+        return SystemErrorOf(EISDIR);
+    }
     // The reader keeps its own large block, so the stream needs no buffer.
     std::setvbuf(file_, nullptr, _IONBF, 0);
 

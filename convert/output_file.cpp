@@ -1,6 +1,7 @@
 // Kestrov — writes a whole file so that it is either replaced whole or left alone.
 
 #include "output_file.h"
+#include "cleanup_on_signal.h"
 #include "native_file.h"
 
 #include <algorithm>
@@ -92,10 +93,16 @@ SystemError WriteFileReplacing(const QString& path, std::string_view data) {
     std::FILE* file = nullptr;
     for (int attempt = 0; attempt < CreateAttempts && !file; ++attempt) {
         temporary = TemporaryPathFor(path);
+        // Named before it exists, so that a stop signal never leaves it behind.
+        RemoveOnSignal(QFile::encodeName(temporary).toStdString());
         errno = 0;
         file = OpenFile(temporary, "wbx"); // fails rather than reuse an existing name
-        if (!file && errno != EEXIST)
-            return LastSystemError();
+        if (!file) {
+            const int code = errno;
+            KeepOnSignal();
+            if (code != EEXIST)
+                return SystemErrorOf(code != 0 ? code : EIO);
+        }
     }
     if (!file)
         return SystemErrorOf(EEXIST);
@@ -110,10 +117,12 @@ SystemError WriteFileReplacing(const QString& path, std::string_view data) {
         error = LastSystemError();
 
     if (!error.failed() && RenameReplacing(temporary, path, error)) {
+        KeepOnSignal();
         SyncFolderOf(path);
         return {};
     }
     RemoveFile(temporary);
+    KeepOnSignal();
     return error;
 }
 

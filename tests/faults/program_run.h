@@ -1,0 +1,45 @@
+// Runs the built program as a child process, in batch mode with no display, so
+// that a test can signal it while it runs and read its peak memory afterwards.
+
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+namespace Kestrov::Testing {
+
+struct Outcome {
+    int status = -1;   // the exit status, or -1 when a signal ended it
+    int signal = 0;    // the signal that ended it, or 0
+    QByteArray errors; // all it wrote to standard error
+    long peakKiB = 0;  // its peak resident memory
+};
+
+class ProgramRun {
+  public:
+    // Starts the program with these arguments in `folder`.
+    ProgramRun(const QString& folder, const QStringList& arguments);
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+    ~ProgramRun(); // kills and reaps a child that still runs
+
+    pid_t Pid() const { return pid_; }
+
+    // True while the child has not ended; does not reap it.
+    bool Running() const;
+
+    // Waits for the end of the child.
+    Outcome Wait();
+
+  private:
+    pid_t pid_ = -1;
+    int errorsFd_ = -1;
+};
+
+// Runs the program to its end.
+Outcome RunProgram(const QString& folder, const QStringList& arguments);
+
+} // namespace Kestrov::Testing

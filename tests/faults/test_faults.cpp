@@ -1,0 +1,491 @@
+// The built program in batch mode against bad input and a failing system:
+// each case checks the message, the exit status, the folder's exact contents
+// afterwards and the bytes of an existing ".PGN", which must never be lost.
+
+#include "converter.h"
+#include "program_run.h"
+
+#include <algorithm>
+#include <csignal>
+#include <optional>
+#include <string_view>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace Kestrov;
+using Kestrov::Testing::Outcome;
+using Kestrov::Testing::ProgramRun;
+using Kestrov::Testing::RunProgram;
+
+namespace {
+
+const QByteArray WorkedExample = "[Event \"Study 1\"]\r\n[White \"Mate in 2\"]\r\n"
+                                 "8/8/8/8/8/8/6k1/4K2R\r\n[Event \"Study 2\"]\r\n"
+                                 "[Black \"Draw\"]\r\n8/8/8/8/8/8/5kq1/7K\r\n";
+const QByteArray WorkedOutput = "[Event \"Study 1\"]\r\n[White \"White to move\"]\r\n"
+                                "[FEN \"8/8/8/8/8/8/6k1/4K2R w\"]\r\n*\r\n"
+                                "[Event \"Study 2\"]\r\n[White \"Black to move\"]\r\n"
+                                "[FEN \"8/8/8/8/8/8/5kq1/7K b\"]\r\n*\r\n";
+// An earlier conversion's output, which a failed run must leave as it is.
+const QByteArray OldOutput = "[Event \"Old\"]\r\n[White \"White to move\"]\r\n"
+                             "[FEN \"8/8/8/8/8/8/8/K1k5 w\"]\r\n*\r\n";
+
+bool IsRoot() {
+    return geteuid() == 0;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Every entry, hidden ones and links included, in code-unit order.
+QStringList Entries(const QString& folder) {
+    QStringList names = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QStringList Sorted(QStringList names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file of ordinary records, about `megabytes` MB, written in large pieces.
+void WritePositionFile(const QString& path, int megabytes) {
+    QByteArray piece;
+    for (int i = 0; piece.size() < (1 << 20); ++i)
+        piece += "[Event \"Study " + QByteArray::number(i) +
+                 "\"]\r\n[Site \"Here\"]\r\n[White \"Mate in 2\"]\r\n"
+                 "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR\r\n\r\n";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < megabytes; ++i)
+        QCOMPARE(file.write(piece), piece.size());
+}
+
+// What the rules make of these bytes, split at CR LF, LF and CR.
+QByteArray Converted(std::string_view bytes) {
+    ConverterValues values;
+    ResetConverter(values);
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find_first_of("\r\n");
+        ApplyRules(values, bytes.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        const bool crLf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+        bytes.remove_prefix(end + (crLf ? 2 : 1));
+    }
+    return QByteArray::fromStdString(values.pgnText);
+}
+
+// A tiny tmpfs mounted for one test and unmounted whatever the test's outcome.
+class SmallFileSystem {
+  public:
+    SmallFileSystem(const QString& folder, int kibibytes) : folder_(QFile::encodeName(folder)) {
+        const QByteArray options = "size=" + QByteArray::number(kibibytes) + "k,mode=0755";
+        mounted_ = mount("tmpfs", folder_.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                         options.constData()) == 0;
+    }
+    ~SmallFileSystem() {
+        if (mounted_)
+            umount(folder_.constData());
+    }
+    bool Mounted() const { return mounted_; }
+
+  private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+// Waits until the child has its input open, that is, it is reading.
+bool WaitUntilReading(const ProgramRun& run, const QString& input) {
+    const QString target = QFileInfo(input).canonicalFilePath();
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(run.Pid());
+    while (run.Running()) {
+        for (const QString& fd :
+             QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            if (QFile::symLinkTarget(fds + u'/' + fd) == target)
+                return true;
+        usleep(1000);
+    }
+    return false;
+}
+
+// Waits until a hidden temporary appears in the watched folder, that is, the
+// child has started to write its output.
+bool WaitUntilWriting(const ProgramRun& run, int watch) {
+    alignas(inotify_event) char buffer[4096];
+    while (run.Running()) {
+        pollfd ready{watch, POLLIN, 0};
+        if (poll(&ready, 1, 20) <= 0)
+            continue;
+        const ssize_t got = read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            const std::string_view name(event->len ? event->name : "");
+            if (name.starts_with('.') && name.ends_with(".tmp"))
+                return true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TestFaults : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void badInput_data();
+    void badInput();
+    void binaryInput();
+    void outputNameIsADirectory();
+    void outputNameIsALink_data();
+    void outputNameIsALink();
+    void diskFullWhileWriting();
+    void oneHugeLineWithoutTerminator();
+    void unusualPaths_data();
+    void unusualPaths();
+    void stoppedBySignal_data();
+    void stoppedBySignal();
+};
+
+void TestFaults::badInput_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("errors");
+
+    QTest::newRow("input is a directory")
+        << "directory" << QByteArray("Error 21\nIs a directory\n");
+    // There reading a directory fails differently; the message must not.
+    QTest::newRow("input is a directory on a tmpfs")
+        << "directory on a tmpfs" << QByteArray("Error 21\nIs a directory\n");
+    QTest::newRow("input is missing")
+        << "missing" << QByteArray("Error 2\nNo such file or directory\n");
+    QTest::newRow("input is unreadable")
+        << "unreadable" << QByteArray("Error 13\nPermission denied\n");
+    QTest::newRow("folder is read-only")
+        << "read-only folder" << QByteArray("Error 13\nPermission denied\n");
+}
+
+void TestFaults::badInput() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, errors);
+    if ((kind == "unreadable" || kind == "read-only folder") && IsRoot())
+        QSKIP("root reads and writes whatever the permissions say");
+
+    QTemporaryDir dir;
+    QString folder = dir.path();
+    std::optional<SmallFileSystem> small;
+    if (kind == "directory on a tmpfs") {
+        if (!IsRoot())
+            QSKIP("mounting a small file system needs root");
+        folder = dir.filePath("small");
+        QVERIFY(QDir(dir.path()).mkdir("small"));
+        if (!small.emplace(folder, 256).Mounted())
+            QSKIP(qPrintable(QStringLiteral("could not mount a tmpfs: %1").arg(qt_error_string())));
+    }
+
+    const QString input = folder + "/set.fen";
+    WriteFile(folder + "/SET.PGN", OldOutput);
+    QStringList before{"SET.PGN"};
+    if (kind.startsWith("directory")) {
+        QVERIFY(QDir(folder).mkdir("set.fen"));
+        before << "set.fen";
+    } else if (kind != "missing") {
+        WriteFile(input, WorkedExample);
+        before << "set.fen";
+    }
+    if (kind == "unreadable")
+        QVERIFY(QFile::setPermissions(input, QFile::WriteOwner));
+    if (kind == "read-only folder")
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+
+    const Outcome outcome = RunProgram(folder, {"/NOUI", "set.fen"});
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(outcome.errors, errors);
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(Entries(folder), Sorted(before));
+    QCOMPARE(ReadFile(folder + "/SET.PGN"), OldOutput);
+}
+
+// The program itself renamed: NUL bytes, stray CRs, long runs without a line
+// end and lines over the reader's block boundaries.
+void TestFaults::binaryInput() {
+    QTemporaryDir dir;
+    const QString input = dir.filePath("prog.fen");
+    QVERIFY(QFile::copy(KESTROV_PROGRAM, input));
+    WriteFile(dir.filePath("PROG.PGN"), OldOutput);
+    const QByteArray bytes = ReadFile(input);
+    const QByteArray expected = Converted(std::string_view(bytes.constData(), bytes.size()));
+
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "prog.fen"});
+    if (expected.size() < 10) {
+        QCOMPARE(outcome.errors, QByteArray("Conversion failed due to invalid FEN file!\n"));
+        QCOMPARE(outcome.status, 3);
+        QCOMPARE(ReadFile(dir.filePath("PROG.PGN")), OldOutput);
+    } else {
+        QCOMPARE(outcome.errors, QByteArray());
+        QCOMPARE(outcome.status, 0);
+        QVERIFY(ReadFile(dir.filePath("PROG.PGN")) == expected);
+    }
+    QCOMPARE(Entries(dir.path()), QStringList({"PROG.PGN", "prog.fen"}));
+    QVERIFY(ReadFile(input) == bytes);
+}
+
+// Renaming over a directory fails; the directory and its contents stay.
+void TestFaults::outputNameIsADirectory() {
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("set1.fen"), WorkedExample);
+    QVERIFY(QDir(dir.path()).mkpath("SET1.PGN/inside"));
+
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"});
+    QCOMPARE(outcome.errors, QByteArray("Error 21\nIs a directory\n"));
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen"}));
+    QCOMPARE(Entries(dir.filePath("SET1.PGN")), QStringList{"inside"});
+}
+
+void TestFaults::outputNameIsALink_data() {
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("link to a file") << true;
+    QTest::newRow("dangling link") << false;
+}
+
+// The link is replaced by the new output; what it pointed to is never written.
+void TestFaults::outputNameIsALink() {
+    QFETCH(bool, targetExists);
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("set1.fen"), WorkedExample);
+    if (targetExists)
+        WriteFile(dir.filePath("target.pgn"), OldOutput);
+    QVERIFY(QFile::link("target.pgn", dir.filePath("SET1.PGN")));
+
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"});
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QVERIFY(!QFileInfo(dir.filePath("SET1.PGN")).isSymLink());
+    QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), WorkedOutput);
+    if (targetExists) {
+        QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen", "target.pgn"}));
+        QCOMPARE(ReadFile(dir.filePath("target.pgn")), OldOutput);
+    } else {
+        QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen"}));
+    }
+}
+
+void TestFaults::diskFullWhileWriting() {
+    if (!IsRoot())
+        QSKIP("mounting a small file system needs root");
+    QTemporaryDir dir;
+    const QString mountPoint = dir.filePath("small");
+    QVERIFY(QDir(dir.path()).mkdir("small"));
+    const SmallFileSystem small(mountPoint, 256);
+    if (!small.Mounted())
+        QSKIP(qPrintable(QStringLiteral("could not mount a tmpfs: %1").arg(qt_error_string())));
+
+    // About 150 KiB of input leaves about 100 KiB for an output of about 180 KiB.
+    QByteArray input;
+    for (int i = 0; input.size() < 150 * 1024; ++i)
+        input += "[Event \"Study " + QByteArray::number(i) + "\"]\r\n[White \"Mate in 2\"]\r\n" +
+                 "8/8/8/8/8/8/6k1/4K2R\r\n";
+    WriteFile(mountPoint + "/set1.fen", input);
+    WriteFile(mountPoint + "/SET1.PGN", OldOutput);
+
+    const Outcome outcome = RunProgram(mountPoint, {"/NOUI", "set1.fen"});
+    QCOMPARE(outcome.errors, QByteArray("Error 28\nNo space left on device\n"));
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(Entries(mountPoint), QStringList({"SET1.PGN", "set1.fen"}));
+    QCOMPARE(ReadFile(mountPoint + "/SET1.PGN"), OldOutput);
+    QVERIFY(ReadFile(mountPoint + "/set1.fen") == input);
+}
+
+// 200 MB of one position line with no terminator: one record, and the memory
+// it takes stays within a few times the line.
+void TestFaults::oneHugeLineWithoutTerminator() {
+    constexpr qint64 LineBytes = 200'000'000;
+    const QByteArray piece = QByteArray("8/").repeated(1 << 19); // 1 MiB
+    QTemporaryDir dir;
+    {
+        QFile file(dir.filePath("long.fen"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (qint64 left = LineBytes; left > 0; left -= piece.size())
+            QVERIFY(file.write(piece.constData(), std::min<qint64>(left, piece.size())) > 0);
+    }
+
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "long.fen"});
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(Entries(dir.path()), QStringList({"LONG.PGN", "long.fen"}));
+
+    const QByteArray head = "[White \"Black to move\"]\r\n[FEN \"";
+    const QByteArray tail = "\"]\r\n*\r\n";
+    QFile output(dir.filePath("LONG.PGN"));
+    QVERIFY(output.open(QIODevice::ReadOnly));
+    QCOMPARE(output.size(), head.size() + LineBytes + tail.size());
+    QCOMPARE(output.read(head.size()), head);
+    for (qint64 left = LineBytes; left > 0; left -= piece.size()) {
+        const QByteArray got = output.read(std::min<qint64>(left, piece.size()));
+        QVERIFY2(got == piece.left(got.size()), "the line in the FEN tag differs");
+    }
+    QCOMPARE(output.readAll(), tail);
+
+    const double peakMiB = outcome.peakKiB / 1024.0;
+    const double lineMiB = LineBytes / 1048576.0;
+    qInfo("peak memory %.0f MiB for a line of %.0f MiB (%.2f times)", peakMiB, lineMiB,
+          peakMiB / lineMiB);
+#ifndef KESTROV_SANITIZE
+    // The line is held once as read and once in the output text, plus the
+    // program itself; sanitizer builds keep freed memory and are not measured.
+    QVERIFY2(peakMiB < 3 * lineMiB, qPrintable(QString::number(peakMiB)));
+#endif
+}
+
+void TestFaults::unusualPaths_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("output"); // empty: nothing written
+
+    QTest::newRow("blanks") << "my problems"
+                            << "set one.fen"
+                            << "my problems/set one.fen"
+                            << "SET ONE.PGN";
+    QTest::newRow("two blanks in a row, leading blank") << "  two  blanks"
+                                                        << " set  two.fen"
+                                                        << "  two  blanks/ set  two.fen"
+                                                        << " SET  TWO.PGN";
+    QTest::newRow("quoted path with blanks") << "my problems"
+                                             << "set one.fen"
+                                             << "\"my problems/set one.fen\""
+                                             << "SET ONE.PGN";
+    QTest::newRow("single quotes") << "Ann's sets"
+                                   << "o'clock.fen"
+                                   << "Ann's sets/o'clock.fen"
+                                   << "O'CLOCK.PGN";
+    QTest::newRow("non-ASCII") << "Études d'échecs"
+                               << "ströme ß ǆ.fen"
+                               << "Études d'échecs/ströme ß ǆ.fen"
+                               << "STRÖME SS Ǆ.PGN";
+    QTest::newRow("non-ASCII, wider than two bytes") << "象棋"
+                                                     << "残局 ♞.fen"
+                                                     << "象棋/残局 ♞.fen"
+                                                     << "残局 ♞.PGN";
+    QTest::newRow("absolute path") << "ü x"
+                                   << "a.Fen"
+                                   << "<absolute>"
+                                   << "A.PGN";
+    // Every double quote is taken out of the path, so a name holding one is
+    // never found; nothing is written.
+    QTest::newRow("double quote in the file name") << "plain"
+                                                   << "say \"hi\".fen"
+                                                   << "plain/say \"hi\".fen"
+                                                   << "";
+    QTest::newRow("double quote in the folder name") << "the \"best\""
+                                                     << "a.fen"
+                                                     << "the \"best\"/a.fen"
+                                                     << "";
+}
+
+void TestFaults::unusualPaths() {
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, argument);
+    QFETCH(QString, output);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(folder));
+    const QString inFolder = dir.filePath(folder);
+    WriteFile(inFolder + u'/' + name, WorkedExample);
+    if (argument == "<absolute>")
+        argument = inFolder + u'/' + name;
+
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", argument});
+    if (output.isEmpty()) {
+        QCOMPARE(outcome.errors, QByteArray("Error 2\nNo such file or directory\n"));
+        QCOMPARE(outcome.status, 1);
+        QCOMPARE(Entries(inFolder), QStringList{name});
+    } else {
+        QCOMPARE(outcome.errors, QByteArray());
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(Entries(inFolder), Sorted({name, output}));
+        QCOMPARE(ReadFile(inFolder + u'/' + output), WorkedOutput);
+    }
+    QCOMPARE(Entries(dir.path()), QStringList{folder});
+}
+
+void TestFaults::stoppedBySignal_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("whileWriting");
+
+    for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"},
+                                       std::pair{SIGHUP, "SIGHUP"}}) {
+        QTest::addRow("%s while reading", name) << signal << false;
+        QTest::addRow("%s while writing", name) << signal << true;
+    }
+}
+
+// A large conversion stopped by a signal: the program ends by that signal, the
+// old ".PGN" stays as it was and no temporary is left behind.
+void TestFaults::stoppedBySignal() {
+    QFETCH(int, signal);
+    QFETCH(bool, whileWriting);
+
+    static QTemporaryDir shared;
+    const QString big = shared.filePath("big.fen");
+    if (!QFile::exists(big))
+        WritePositionFile(big, 120);
+
+    // A signal meant for the write phase may come after the output is already
+    // in place on a fast machine; such a round proves nothing and is repeated.
+    constexpr int Rounds = 5;
+    for (int round = 0; round < Rounds; ++round) {
+        QTemporaryDir dir;
+        QVERIFY(::link(QFile::encodeName(big).constData(),
+                       QFile::encodeName(dir.filePath("big.fen")).constData()) == 0);
+        WriteFile(dir.filePath("BIG.PGN"), OldOutput);
+        const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        QVERIFY(watch >= 0);
+        inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_CREATE);
+
+        ProgramRun run(dir.path(), {"/NOUI", "big.fen"});
+        const bool caught = whileWriting ? WaitUntilWriting(run, watch)
+                                         : WaitUntilReading(run, dir.filePath("big.fen"));
+        close(watch);
+        QVERIFY2(caught, "the program ended before the signal could be sent");
+        kill(run.Pid(), signal);
+        const Outcome outcome = run.Wait();
+
+        QCOMPARE(outcome.errors, QByteArray());
+        QCOMPARE(Entries(dir.path()), QStringList({"BIG.PGN", "big.fen"}));
+        const QByteArray after = ReadFile(dir.filePath("BIG.PGN"));
+        if (after == OldOutput) {
+            QCOMPARE(outcome.signal, signal);
+            return;
+        }
+        // Too late: the new output must then be in place whole.
+        const QByteArray bytes = ReadFile(big);
+        QVERIFY(after == Converted(std::string_view(bytes.constData(), bytes.size())));
+    }
+    QFAIL("every round finished writing before the signal arrived");
+}
+
+QTEST_GUILESS_MAIN(TestFaults)
+#include "test_faults.moc"
