@@ -226,14 +226,17 @@ void TestFaults::badInput() {
     QCOMPARE(ReadFile(folder + "/SET.PGN"), OldOutput);
 }
 
-// The program itself renamed: NUL bytes, stray CRs, long runs without a line
-// end and lines over the reader's block boundaries.
+// The program itself as a position file: NUL bytes, stray CRs and long runs
+// without a line end. Repeated up to a few MiB, so that lines also cross the
+// reader's block boundaries.
 void TestFaults::binaryInput() {
     QTemporaryDir dir;
     const QString input = dir.filePath("prog.fen");
-    QVERIFY(QFile::copy(KESTROV_PROGRAM, input));
+    const QByteArray program = ReadFile(KESTROV_PROGRAM);
+    QVERIFY(program.size() > 1000);
+    const QByteArray bytes = program.repeated(int(3 * 1048576 / program.size() + 1));
+    WriteFile(input, bytes);
     WriteFile(dir.filePath("PROG.PGN"), OldOutput);
-    const QByteArray bytes = ReadFile(input);
     const QByteArray expected = Converted(std::string_view(bytes.constData(), bytes.size()));
 
     const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "prog.fen"});
