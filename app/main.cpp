@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
         qInstallMessageHandler(nullptr); // the window's own warnings may help a user
     QApplication::setApplicationName(QStringLiteral("Kestrov"));
     QApplication::setApplicationVersion(QStringLiteral(KESTROV_VERSION_TEXT));
+    QApplication::setWindowIcon(KnightIcon());
 
     const bool headless = HasNoDisplay();
     if (headless && !batchMode) {
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     WindowServices services(form, batchMode, headless);
     Form1Load(form, commandLine, services); // a batch run ends the program here
 
+    form.SetRunServices(services); // drops, "Exit" and Esc
     form.show();
     return app.exec();
 }

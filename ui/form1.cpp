@@ -1,26 +1,174 @@
 // Kestrov — the program's one window.
 
 #include "form1.h"
+#include "module1.h"
+#include "run_services.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QScreen>
+#include <QUrl>
 
 namespace Kestrov {
 
 namespace {
 
 constexpr QSize ClientSize(346, 206);
+constexpr QRect Label1Geometry(288, 18, 46, 16);
+constexpr QRect Label3Geometry(288, 87, 46, 16);
+constexpr QColor LightGrey(192, 192, 192);
+constexpr QColor Red(255, 0, 0);
+constexpr int LabelFontPixels = 11;
+constexpr int IconSizes[] = {16, 32, 48, 64, 128, 256};
+
+// The local files a drag carries, in the order the source gave them.
+QStringList DroppedFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    return files;
+}
+
+QLabel* MakeLabel(const QString& caption, QRect geometry, QColor background, QColor text,
+                  QWidget* parent) {
+    auto* label = new QLabel(caption, parent);
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFocusPolicy(Qt::NoFocus);
+    label->setMouseTracking(true); // button-less moves reach the label, not the window
+    label->setAutoFillBackground(true);
+    QFont font = label->font();
+    font.setPixelSize(LabelFontPixels);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, text);
+    label->setPalette(palette);
+    return label;
+}
+
+void SetBackground(QLabel* label, QColor colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, colour);
+    label->setPalette(palette);
+}
 
 } // namespace
 
-Form1::Form1(QWidget* parent) : QWidget(parent) {
+QIcon KnightIcon() {
+    QIcon icon;
+    for (const int size : IconSizes)
+        icon.addFile(QStringLiteral(":/kestrov/icon/kestrov-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Kestrov"));
+    setWindowIcon(KnightIcon());
     setFixedSize(ClientSize);
+    setFocusPolicy(Qt::StrongFocus); // keys come to the window; the labels take none
+    setMouseTracking(true);
+    setAcceptDrops(true);
 
-    Label1 = new QLabel(QStringLiteral("Exit"), this);
-    Label1->setGeometry(288, 18, 46, 16);
+    picture_.load(QStringLiteral(":/kestrov/background.jpg"));
+    if (picture2x_.load(QStringLiteral(":/kestrov/background@2x.jpg")))
+        picture2x_.setDevicePixelRatio(2.0);
 
-    Label3 = new QLabel(QStringLiteral("0%"), this);
-    Label3->setGeometry(288, 87, 46, 16);
+    const QPalette system = QApplication::palette();
+    Label1 = MakeLabel(QStringLiteral("Exit"), Label1Geometry, LightGrey,
+                       system.color(QPalette::WindowText), this);
+    Label3 = MakeLabel(QStringLiteral("0%"), Label3Geometry, system.color(QPalette::Window),
+                       Qt::black, this);
+    Label1->installEventFilter(this);
+    Label3->installEventFilter(this);
+
+    // Centred on the screen; without a frame the window's area is all there is.
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+}
+
+void Form1::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const bool sharp = devicePixelRatioF() > 1.0 && !picture2x_.isNull();
+    painter.drawPixmap(rect(), sharp ? picture2x_ : picture_);
+}
+
+void Form1::mouseMoveEvent(QMouseEvent*) {
+    SetBackground(Label1, LightGrey);
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape)
+        EndProgram();
+    // Every other key is ignored.
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form1::dragMoveEvent(QDragMoveEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty())
+        return; // text or a web address: nothing to convert
+    event->acceptProposedAction();
+    // Runs once the drop has been answered, so the program the file came from
+    // is not held for the length of the conversion.
+    const QString inputPath = files.first();
+    QMetaObject::invokeMethod(
+        this, [this, inputPath] { ConvertDropped(inputPath); }, Qt::QueuedConnection);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label1) {
+        if (event->type() == QEvent::MouseMove) {
+            SetBackground(Label1, Red);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress)
+            return true; // the release that follows is the click
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* release = static_cast<QMouseEvent*>(event);
+            if (release->button() == Qt::LeftButton &&
+                Label1->rect().contains(release->position().toPoint()))
+                Label1Click();
+            return true;
+        }
+    } else if (watched == Label3 && event->type() == QEvent::MouseMove) {
+        return true; // moving over the progress display changes nothing
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::Label1Click() {
+    close();
+    EndProgram();
+}
+
+void Form1::EndProgram() {
+    if (services_)
+        services_->EndProgram(ExitWritten);
+}
+
+void Form1::ConvertDropped(const QString& inputPath) {
+    if (services_)
+        Module1::ConvertFile(inputPath, *services_);
 }
 
 } // namespace Kestrov

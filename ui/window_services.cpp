@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -19,10 +20,17 @@ namespace {
 constexpr qint64 PumpIntervalMs = 5;
 constexpr int ClockEveryCalls = 16;
 
+void EndProcess(int status) {
+    // At once: no further events run, and the system closes files and windows.
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 } // namespace
 
-WindowServices::WindowServices(Form1& form, bool batchMode, bool headless)
-    : form_(form), batchMode_(batchMode), headless_(headless) {
+WindowServices::WindowServices(Form1& form, bool batchMode, bool headless, EndFunction end)
+    : form_(form), batchMode_(batchMode), headless_(headless),
+      end_(end ? std::move(end) : EndFunction(EndProcess)) {
     sincePump_.start();
 }
 
@@ -32,6 +40,8 @@ void WindowServices::SetProgressText(const QString& text) {
 }
 
 bool WindowServices::PumpEvents() {
+    if (ending_)
+        return false;
     // Reading the clock costs more than a short line; look at it every few lines.
     if (++callsSinceClock_ < ClockEveryCalls)
         return true;
@@ -40,7 +50,7 @@ bool WindowServices::PumpEvents() {
         QCoreApplication::processEvents();
         sincePump_.restart();
     }
-    return true;
+    return !ending_; // Exit or Esc may have come in among those events
 }
 
 void WindowServices::ShowMessage(const QString& text, MessageIcon icon) {
@@ -59,9 +69,8 @@ void WindowServices::ShowMessage(const QString& text, MessageIcon icon) {
 }
 
 void WindowServices::EndProgram(int status) {
-    // At once: no further events run, and the system closes files and windows.
-    std::fflush(nullptr);
-    std::_Exit(status);
+    ending_ = true;
+    end_(status);
 }
 
 } // namespace Kestrov

@@ -1,0 +1,445 @@
+// The window under the offscreen platform: its look, the hover colours, the
+// keys, "Exit", drops and the messages a dropped file can bring.
+
+#include "form1.h"
+#include "window_services.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+using namespace Kestrov;
+
+namespace {
+
+constexpr QColor LightGrey(192, 192, 192);
+constexpr QColor Red(255, 0, 0);
+constexpr QPoint OverLabel1(311, 26);
+constexpr QPoint OverLabel3(311, 95);
+constexpr QPoint OverWindow(150, 120);
+
+const QByteArray SmallInput = "[Event \"Study 1\"]\r\n[White \"Mate in 2\"]\r\n"
+                              "8/8/8/8/8/8/6k1/4K2R\r\n";
+const QByteArray SmallOutput = "[Event \"Study 1\"]\r\n[White \"White to move\"]\r\n"
+                               "[FEN \"8/8/8/8/8/8/6k1/4K2R w\"]\r\n*\r\n";
+
+// A file of `records` studies and what it converts into.
+struct LargeFile {
+    QByteArray input;
+    QByteArray output;
+};
+
+LargeFile MakeLargeFile(int records) {
+    LargeFile file;
+    for (int i = 0; i < records; ++i) {
+        const QByteArray event = "[Event \"Set " + QByteArray::number(i) + "\"]\r\n";
+        const bool white = i % 2 == 0;
+        file.input += event + "[Site \"Home\"]\r\n" +
+                      (white ? "[White \"Mate in 2\"]\r\n" : "[Black \"Draw\"]\r\n") +
+                      "8/8/8/8/8/8/6k1/4K2R\r\n\r\n";
+        file.output += event +
+                       (white ? "[White \"White to move\"]\r\n[FEN \"8/8/8/8/8/8/6k1/4K2R w\"]"
+                              : "[White \"Black to move\"]\r\n[FEN \"8/8/8/8/8/8/6k1/4K2R b\"]") +
+                       "\r\n*\r\n";
+    }
+    return file;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+QColor Background(const QLabel* label) {
+    return label->palette().color(QPalette::Window);
+}
+
+// The window with its real services, except that a program end is recorded
+// instead of ending the test.
+struct Window {
+    Window() {
+        form.SetRunServices(services);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+    }
+
+    Form1 form;
+    QList<int> ends;
+    WindowServices services{form, false, false, [this](int status) { ends << status; }};
+};
+
+// Reads and dismisses every message box that comes up while it lives.
+struct MessageCatcher {
+    struct Message {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+        int buttons;
+    };
+
+    MessageCatcher() {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            messages.append({box->windowTitle(), box->text(), box->icon(),
+                             static_cast<int>(box->buttons().size())});
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer.start();
+    }
+
+    QTimer timer;
+    QList<Message> messages;
+};
+
+QMimeData* FileData(const QStringList& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data->setUrls(urls);
+    return data;
+}
+
+// Drops `data` on the window as the platform would: enter, then drop.
+// Returns whether the window accepted the drag.
+bool Drop(Form1& form, const QMimeData* data) {
+    QDragEnterEvent enter(OverWindow, Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    QDropEvent drop(OverWindow, Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+    return enter.isAccepted();
+}
+
+// Calls `action` once from the event pump of a running conversion: the
+// progress display has left "0%" and not yet reached "100 %".
+struct DuringRun {
+    DuringRun(const Form1& form, std::function<void()> action) {
+        QObject::connect(&timer, &QTimer::timeout, [&form, this, action] {
+            const QString progress = form.Label3->text();
+            if (!done && progress != u"0%" && progress != u"100 %") {
+                done = true;
+                action();
+            }
+        });
+        timer.start(0);
+    }
+
+    QTimer timer;
+    bool done = false;
+};
+
+} // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void window();
+    void labelsAtStart_data();
+    void labelsAtStart();
+    void hover_data();
+    void hover();
+    void keys_data();
+    void keys();
+    void exitClosesAndEnds();
+    void drops_data();
+    void drops();
+    void messages_data();
+    void messages();
+    void endDuringLargeConversionWritesNothing_data();
+    void endDuringLargeConversionWritesNothing();
+    void dropDuringConversion();
+};
+
+void TestForm1::window() {
+    Window window;
+    Form1& form = window.form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Kestrov"));
+    QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(form.isWindow());
+    QCOMPARE(form.size(), QSize(346, 206));
+    QCOMPARE(form.minimumSize(), QSize(346, 206));
+    QCOMPARE(form.maximumSize(), QSize(346, 206));
+    const QRect screen = form.screen()->geometry();
+    QCOMPARE(form.frameGeometry().topLeft(),
+             screen.topLeft() + QPoint((screen.width() - 346) / 2, (screen.height() - 206) / 2));
+    QVERIFY(form.windowIcon().availableSizes().contains(QSize(32, 32)));
+    QVERIFY(form.acceptDrops());
+    QVERIFY(form.hasMouseTracking()); // moves without a button reach it
+
+    // The picture fills the window from its top-left corner.
+    const QImage shown = form.grab().toImage();
+    const QImage picture(QStringLiteral(":/kestrov/background.jpg"));
+    QCOMPARE(picture.size(), QSize(346, 206));
+    for (const QPoint at : {QPoint(0, 0), QPoint(20, 30), QPoint(345, 205), QPoint(200, 150)})
+        QCOMPARE(shown.pixelColor(at), picture.pixelColor(at));
+    QCOMPARE(QImage(QStringLiteral(":/kestrov/background@2x.jpg")).size(), QSize(692, 412));
+}
+
+void TestForm1::labelsAtStart_data() {
+    const QPalette system = QApplication::palette();
+    QTest::addColumn<int>("label");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("foreground");
+    QTest::newRow("Label1") << 1 << "Exit" << QRect(288, 18, 46, 16) << LightGrey
+                            << system.color(QPalette::WindowText);
+    QTest::newRow("Label3") << 3 << "0%" << QRect(288, 87, 46, 16) << system.color(QPalette::Window)
+                            << QColor(Qt::black);
+}
+
+void TestForm1::labelsAtStart() {
+    QFETCH(int, label);
+    QFETCH(QString, text);
+    QFETCH(QRect, geometry);
+    QFETCH(QColor, background);
+    QFETCH(QColor, foreground);
+    Window window;
+    const QLabel* shown = label == 1 ? window.form.Label1 : window.form.Label3;
+    QCOMPARE(shown->text(), text);
+    QCOMPARE(shown->geometry(), geometry);
+    QCOMPARE(Background(shown), background);
+    QCOMPARE(shown->palette().color(QPalette::WindowText), foreground);
+    QVERIFY(shown->autoFillBackground());
+    QCOMPARE(shown->focusPolicy(), Qt::NoFocus);
+    QVERIFY(shown->hasMouseTracking());
+
+    // What the screen shows in a corner of the label, clear of its text.
+    const QImage image = window.form.grab().toImage();
+    QCOMPARE(image.pixelColor(geometry.topLeft() + QPoint(1, 1)), background);
+}
+
+void TestForm1::hover_data() {
+    QTest::addColumn<QList<QPoint>>("moves");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("no move yet") << QList<QPoint>{} << LightGrey;
+    QTest::newRow("over Exit") << QList<QPoint>{OverLabel1} << Red;
+    QTest::newRow("over Exit, then the window")
+        << QList<QPoint>{OverLabel1, OverWindow} << LightGrey;
+    QTest::newRow("over Exit, then the progress")
+        << QList<QPoint>{OverLabel1, OverLabel3, OverLabel3 + QPoint(3, 0)} << Red;
+    QTest::newRow("over the window, then the progress")
+        << QList<QPoint>{OverWindow, OverLabel3} << LightGrey;
+    QTest::newRow("back over Exit") << QList<QPoint>{OverLabel1, OverWindow, OverLabel1} << Red;
+}
+
+void TestForm1::hover() {
+    QFETCH(QList<QPoint>, moves);
+    QFETCH(QColor, colour);
+    Window window;
+    // Through the window, as the platform delivers them: no button held.
+    for (const QPoint at : moves)
+        QTest::mouseMove(window.form.windowHandle(), at);
+    QCOMPARE(Background(window.form.Label1), colour);
+    const QImage image = window.form.grab().toImage();
+    QCOMPARE(image.pixelColor(289, 19), colour);
+}
+
+void TestForm1::keys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << true;
+    QTest::newRow("a letter") << int(Qt::Key_Q) << false;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << false;
+    QTest::newRow("space") << int(Qt::Key_Space) << false;
+    QTest::newRow("F4") << int(Qt::Key_F4) << false;
+}
+
+void TestForm1::keys() {
+    QFETCH(int, key);
+    QFETCH(bool, ends);
+    Window window;
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    QTest::keyClick(window.form.windowHandle(), Qt::Key(key));
+    QCOMPARE(window.ends, ends ? QList<int>{0} : QList<int>{});
+    QVERIFY(window.form.isVisible());
+    QCOMPARE(Background(window.form.Label1), LightGrey);
+    QCOMPARE(window.form.Label3->text(), QStringLiteral("0%"));
+}
+
+void TestForm1::exitClosesAndEnds() {
+    Window window;
+    QTest::mouseClick(window.form.windowHandle(), Qt::LeftButton, {}, OverLabel1);
+    QCOMPARE(window.ends, QList<int>{0});
+    QVERIFY(!window.form.isVisible());
+}
+
+void TestForm1::drops_data() {
+    QTest::addColumn<QStringList>("dropped"); // names in the folder, or whole URLs
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("folder"); // afterwards
+    QTest::newRow("one file") << QStringList{"a.fen"} << true
+                              << QStringList{"A.PGN", "a.fen", "b.fen", "c.fen"};
+    QTest::newRow("three files, the first converted")
+        << QStringList{"b.fen", "a.fen", "c.fen"} << true
+        << QStringList{"B.PGN", "a.fen", "b.fen", "c.fen"};
+    QTest::newRow("no file: text")
+        << QStringList{} << false << QStringList{"a.fen", "b.fen", "c.fen"};
+    QTest::newRow("no file: a web address") << QStringList{"https://example.org/a.fen"} << false
+                                            << QStringList{"a.fen", "b.fen", "c.fen"};
+}
+
+void TestForm1::drops() {
+    QFETCH(QStringList, dropped);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, folder);
+    QTemporaryDir dir;
+    for (const char* name : {"a.fen", "b.fen", "c.fen"})
+        WriteFile(dir.filePath(name), SmallInput);
+
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString& name : dropped)
+        urls << (name.contains(u':') ? QUrl(name) : QUrl::fromLocalFile(dir.filePath(name)));
+    if (urls.isEmpty())
+        data->setText(QStringLiteral("a.fen"));
+    else
+        data->setUrls(urls);
+
+    Window window;
+    MessageCatcher catcher;
+    QCOMPARE(Drop(window.form, data.get()), accepted);
+    // The run starts only after the drop has been answered, and ends within
+    // one round of the event loop.
+    QCOMPARE(Entries(dir.path()), QStringList({"a.fen", "b.fen", "c.fen"}));
+    QCoreApplication::processEvents();
+    QCOMPARE(Entries(dir.path()), folder);
+    if (accepted) {
+        QCOMPARE(ReadFile(dir.filePath(folder.first())), SmallOutput);
+        QCOMPARE(window.form.Label3->text(), QStringLiteral("100 %"));
+    } else {
+        QCOMPARE(window.form.Label3->text(), QStringLiteral("0%"));
+    }
+    QCOMPARE(catcher.messages.size(), 0);
+    QCOMPARE(window.ends, QList<int>{});
+}
+
+void TestForm1::messages_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // empty: no such file
+    QTest::addColumn<QString>("text");       // the start of it for a system error
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("progress");
+    QTest::addColumn<QList<int>>("ends");
+    QTest::newRow("wrong extension")
+        << "notes.txt" << QByteArray(SmallInput) << "Please enter a FEN file!"
+        << int(QMessageBox::Critical) << "0%" << QList<int>{2};
+    QTest::newRow("nothing to convert") << "empty.fen" << QByteArray("[Site \"Home\"]\r\n\r\n")
+                                        << "Conversion failed due to invalid FEN file!"
+                                        << int(QMessageBox::Warning) << "100 %" << QList<int>{};
+    QTest::newRow("missing file") << "gone.fen" << QByteArray() << "Error 2\r\n"
+                                  << int(QMessageBox::Critical) << "0%" << QList<int>{};
+}
+
+void TestForm1::messages() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, text);
+    QFETCH(int, icon);
+    QFETCH(QString, progress);
+    QFETCH(QList<int>, ends);
+    QTemporaryDir dir;
+    if (!content.isEmpty())
+        WriteFile(dir.filePath(name), content);
+
+    Window window;
+    MessageCatcher catcher;
+    const std::unique_ptr<QMimeData> data(FileData({dir.filePath(name)}));
+    Drop(window.form, data.get());
+    QTRY_COMPARE(catcher.messages.size(), 1);
+    const MessageCatcher::Message& message = catcher.messages.first();
+    QVERIFY2(message.text.startsWith(text), qPrintable(message.text));
+    QCOMPARE(message.icon, QMessageBox::Icon(icon));
+    QCOMPARE(message.title, QStringLiteral("Kestrov"));
+    QCOMPARE(message.buttons, 1);
+    QCOMPARE(window.form.Label3->text(), progress);
+    QCOMPARE(window.ends, ends);
+    for (const QString& entry : Entries(dir.path()))
+        QVERIFY2(!entry.endsWith(u".PGN"), qPrintable(entry));
+}
+
+void TestForm1::endDuringLargeConversionWritesNothing_data() {
+    QTest::addColumn<bool>("byEsc");
+    QTest::newRow("Exit") << false;
+    QTest::newRow("Esc") << true;
+}
+
+void TestForm1::endDuringLargeConversionWritesNothing() {
+    QFETCH(bool, byEsc);
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("large.fen"), MakeLargeFile(50000).input);
+
+    Window window;
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    DuringRun during(window.form, [&] {
+        if (byEsc)
+            QTest::keyClick(window.form.windowHandle(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(window.form.windowHandle(), Qt::LeftButton, {}, OverLabel1);
+    });
+    const std::unique_ptr<QMimeData> data(FileData({dir.filePath("large.fen")}));
+    Drop(window.form, data.get());
+    QTRY_COMPARE(window.ends, QList<int>{0}); // the run has returned by then
+    QVERIFY(during.done);
+    QVERIFY(window.form.Label3->text() != u"100 %");
+    QCOMPARE(Entries(dir.path()), QStringList{"large.fen"});
+}
+
+void TestForm1::dropDuringConversion() {
+    QTemporaryDir dir;
+    const LargeFile large = MakeLargeFile(50000);
+    WriteFile(dir.filePath("large.fen"), large.input);
+    WriteFile(dir.filePath("small.fen"), SmallInput);
+
+    Window window;
+    const std::unique_ptr<QMimeData> second(FileData({dir.filePath("small.fen")}));
+    DuringRun during(window.form, [&] { Drop(window.form, second.get()); });
+    // The second file is done while the first is still being read.
+    bool nested = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        nested = nested || (QFile::exists(dir.filePath("SMALL.PGN")) &&
+                            !QFile::exists(dir.filePath("LARGE.PGN")));
+    });
+    watch.start(0);
+
+    const std::unique_ptr<QMimeData> first(FileData({dir.filePath("large.fen")}));
+    Drop(window.form, first.get());
+    QTRY_VERIFY(QFile::exists(dir.filePath("LARGE.PGN")));
+    QVERIFY(during.done);
+    QVERIFY(nested);
+    QCOMPARE(ReadFile(dir.filePath("SMALL.PGN")), SmallOutput);
+    QCOMPARE(ReadFile(dir.filePath("LARGE.PGN")), large.output);
+    QCOMPARE(window.form.Label3->text(), QStringLiteral("100 %"));
+    QCOMPARE(window.ends, QList<int>{});
+}
+
+QTEST_MAIN(TestForm1)
+#include "test_form1.moc"

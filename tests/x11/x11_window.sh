@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Kestrov in a real X server. Starts its own Xvfb, then checks the window's
+# frame, size, title and place, the "Exit" label's colours under the pointer,
+# a drag and drop from another X client, and that Esc and "Exit" end the
+# program.
+#
+# Usage: x11_window.sh KESTROV DRAG_SOURCE
+set -euo pipefail
+
+program=$1
+drag_source=$2
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+for tool in Xvfb xdotool xwininfo xprop import; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (see scripts/packages.txt)"
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Polls a command every 0.1 s for up to 10 s.
+eventually() {
+    for _ in $(seq 100); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Starts Xvfb on the first display number that is free; -noreset keeps it
+# from restarting, and refusing clients meanwhile, each time its last client
+# leaves. Start-ups of this
+# test wait for each other, so that two of them never take the same number.
+start_xvfb() {
+    local number
+    for number in $(seq 20 99); do
+        [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
+        Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+        xvfb_pid=$!
+        pids+=("$xvfb_pid")
+        export DISPLAY=":$number"
+        if eventually xwininfo -root >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null; then
+            return 0
+        fi
+        kill "$xvfb_pid" 2>/dev/null || true
+    done
+    return 1
+}
+exec {lock}>"${TMPDIR:-/tmp}/kestrov-xvfb.lock"
+flock "$lock"
+start_xvfb || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+flock -u "$lock"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+
+# The colour of one screen pixel, as #RRGGBB.
+pixel() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1
+}
+
+pixel_is() { # x y colour
+    [[ $(pixel "$1" "$2") == "$3" ]]
+}
+
+start_kestrov() {
+    "$program" >"$work/kestrov.log" 2>&1 &
+    kestrov_pid=$!
+    pids+=("$kestrov_pid")
+    eventually xdotool search --onlyvisible --name '^Kestrov$' >"$work/window" ||
+        fail "no window titled Kestrov on $DISPLAY: $(cat "$work/kestrov.log" "$work/xvfb.log")"
+    window=$(head -1 "$work/window")
+}
+
+ended() {
+    ! kill -0 "$kestrov_pid" 2>/dev/null
+}
+
+expect_end() { # how
+    eventually ended || fail "$1 did not end the program"
+    local status=0
+    wait "$kestrov_pid" || status=$?
+    [[ $status -eq 0 ]] || fail "$1 ended the program with status $status"
+}
+
+start_kestrov
+
+# A borderless 346 x 206 window titled "Kestrov", centred on the screen.
+geometry=$(xwininfo -id "$window")
+value() { awk -v key="$1" -F': *' '$1 ~ key {print $2}' <<<"$geometry"; }
+left=$(value 'Absolute upper-left X')
+top=$(value 'Absolute upper-left Y')
+[[ $(value 'Width') == 346 && $(value 'Height') == 206 ]] ||
+    fail "window is $(value 'Width') x $(value 'Height'), not 346 x 206"
+[[ $left == $(((screen_width - 346) / 2)) && $top == $(((screen_height - 206) / 2)) ]] ||
+    fail "window at $left,$top is not centred on a $screen_width x $screen_height screen"
+[[ $(xprop -id "$window" _NET_WM_NAME) == *'= "Kestrov"' ]] || fail "title: $(xprop -id "$window" _NET_WM_NAME)"
+# Motif hints: flags, functions, decorations, ... with the decorations flag set
+# and no decorations asked for.
+hints=$(xprop -id "$window" _MOTIF_WM_HINTS)
+[[ $hints =~ =\ 0x([0-9a-f]+),\ 0x[0-9a-f]+,\ 0x0(,|$) ]] && (((16#${BASH_REMATCH[1]} & 2) != 0)) ||
+    fail "the window asks for a frame: $hints"
+
+# "Exit" (Label1 at 288,18, 46 x 16): grey, red under the pointer, grey again
+# once the pointer moves over the window's own area.
+exit_x=$((left + 311))
+exit_y=$((top + 26))
+sample_x=$((left + 289)) # a corner of the label, clear of its text
+sample_y=$((top + 19))
+grey='#C0C0C0'
+red='#FF0000'
+eventually pixel_is "$sample_x" "$sample_y" "$grey" || fail "Exit is $(pixel "$sample_x" "$sample_y") at start"
+xdotool mousemove "$((exit_x - 2))" "$exit_y" mousemove "$exit_x" "$exit_y"
+eventually pixel_is "$sample_x" "$sample_y" "$red" || fail "Exit is $(pixel "$sample_x" "$sample_y") under the pointer"
+xdotool mousemove "$((left + 150))" "$((top + 150))" mousemove "$((left + 152))" "$((top + 150))"
+eventually pixel_is "$sample_x" "$sample_y" "$grey" || fail "Exit is $(pixel "$sample_x" "$sample_y") after leaving it"
+
+# A real drag and drop from another X client: press on the source, move in
+# paced steps so that both sides follow the XDND exchange, release over Kestrov.
+printf '[Event "Study 1"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/set1.fen"
+expected=$(printf '[Event "Study 1"]\r\n[White "White to move"]\r\n[FEN "8/8/8/8/8/8/6k1/4K2R w"]\r\n*\r\n' | od -An -tx1)
+"$drag_source" "$work/set1.fen" >"$work/source.log" 2>&1 &
+pids+=($!)
+eventually xdotool search --onlyvisible --name '^drag source$' >/dev/null || fail "the drag source did not start"
+xdotool mousemove 100 80
+sleep 0.2
+xdotool mousedown 1
+for step in 1 2 3 4 5 6; do
+    sleep 0.1
+    xdotool mousemove $((100 + (left + 150 - 100) * step / 6)) $((80 + (top + 120 - 80) * step / 6))
+done
+sleep 0.1
+xdotool mousemove "$((left + 152))" "$((top + 120))"
+sleep 0.1
+xdotool mouseup 1
+eventually test -s "$work/SET1.PGN" || fail "the drop wrote no SET1.PGN: $(cat "$work/kestrov.log" "$work/source.log")"
+[[ $(od -An -tx1 "$work/SET1.PGN") == "$expected" ]] || fail "SET1.PGN: $(cat -A "$work/SET1.PGN")"
+
+# Esc ends the program.
+xdotool windowfocus --sync "$window"
+xdotool key Escape
+expect_end "Esc"
+
+# So does a click on "Exit".
+start_kestrov
+xdotool mousemove "$((left + 311))" "$((top + 26))" click 1
+expect_end "a click on Exit"
+
+echo "PASS"
