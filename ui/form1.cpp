@@ -22,6 +22,8 @@ constexpr QRect Label1Geometry(288, 18, 46, 16);
 constexpr QRect Label3Geometry(288, 87, 46, 16);
 constexpr QColor LightGrey(192, 192, 192);
 constexpr QColor Red(255, 0, 0);
+constexpr QColor BevelLight(250, 250, 250);
+constexpr QColor BevelDark(112, 112, 112);
 constexpr int LabelFontPixels = 11;
 constexpr int IconSizes[] = {16, 32, 48, 64, 128, 256};
 
@@ -37,9 +39,10 @@ QStringList DroppedFiles(const QMimeData* data) {
 }
 
 QLabel* MakeLabel(const QString& caption, QRect geometry, QColor background, QColor text,
-                  QWidget* parent) {
+                  QFrame::Shadow shadow, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setGeometry(geometry);
+    label->setFrameStyle(QFrame::Panel | shadow); // one pixel, inside the label's area
     label->setAlignment(Qt::AlignCenter);
     label->setFocusPolicy(Qt::NoFocus);
     label->setMouseTracking(true); // button-less moves reach the label, not the window
@@ -50,6 +53,8 @@ QLabel* MakeLabel(const QString& caption, QRect geometry, QColor background, QCo
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, background);
     palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Light, BevelLight);
+    palette.setColor(QPalette::Dark, BevelDark);
     label->setPalette(palette);
     return label;
 }
@@ -83,9 +88,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
 
     const QPalette system = QApplication::palette();
     Label1 = MakeLabel(QStringLiteral("Exit"), Label1Geometry, LightGrey,
-                       system.color(QPalette::WindowText), this);
+                       system.color(QPalette::WindowText), QFrame::Raised, this);
     Label3 = MakeLabel(QStringLiteral("0%"), Label3Geometry, system.color(QPalette::Window),
-                       Qt::black, this);
+                       Qt::black, QFrame::Sunken, this);
     Label1->installEventFilter(this);
     Label3->installEventFilter(this);
 
