@@ -98,10 +98,10 @@ QByteArray Converted(std::string_view bytes) {
 // A tiny tmpfs mounted for one test and unmounted whatever the test's outcome.
 class SmallFileSystem {
   public:
-    SmallFileSystem(const QString& folder, int kibibytes) : folder_(QFile::encodeName(folder)) {
-        const QByteArray options = "size=" + QByteArray::number(kibibytes) + "k,mode=0755";
+    SmallFileSystem(const QString& folder, const QByteArray& options)
+        : folder_(QFile::encodeName(folder)) {
         mounted_ = mount("tmpfs", folder_.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                         options.constData()) == 0;
+                         (options + ",mode=0755").constData()) == 0;
     }
     ~SmallFileSystem() {
         if (mounted_)
@@ -160,7 +160,8 @@ class TestFaults : public QObject {
     void outputNameIsADirectory();
     void outputNameIsALink_data();
     void outputNameIsALink();
-    void diskFullWhileWriting();
+    void diskFull_data();
+    void diskFull();
     void oneHugeLineWithoutTerminator();
     void unusualPaths_data();
     void unusualPaths();
@@ -199,7 +200,7 @@ void TestFaults::badInput() {
             QSKIP("mounting a small file system needs root");
         folder = dir.filePath("small");
         QVERIFY(QDir(dir.path()).mkdir("small"));
-        if (!small.emplace(folder, 256).Mounted())
+        if (!small.emplace(folder, "size=256k").Mounted())
             QSKIP(qPrintable(QStringLiteral("could not mount a tmpfs: %1").arg(qt_error_string())));
     }
 
@@ -294,19 +295,30 @@ void TestFaults::outputNameIsALink() {
     }
 }
 
-void TestFaults::diskFullWhileWriting() {
+void TestFaults::diskFull_data() {
+    QTest::addColumn<QByteArray>("options");
+    QTest::addColumn<int>("inputKiB");
+
+    // About 150 KiB of input leaves about 100 KiB for an output of about 180 KiB.
+    QTest::newRow("the output does not fit") << QByteArray("size=256k") << 150;
+    // The folder, the input and the old output take the three file entries.
+    QTest::newRow("no file entry left") << QByteArray("size=256k,nr_inodes=3") << 1;
+}
+
+void TestFaults::diskFull() {
+    QFETCH(QByteArray, options);
+    QFETCH(int, inputKiB);
     if (!IsRoot())
         QSKIP("mounting a small file system needs root");
     QTemporaryDir dir;
     const QString mountPoint = dir.filePath("small");
     QVERIFY(QDir(dir.path()).mkdir("small"));
-    const SmallFileSystem small(mountPoint, 256);
+    const SmallFileSystem small(mountPoint, options);
     if (!small.Mounted())
         QSKIP(qPrintable(QStringLiteral("could not mount a tmpfs: %1").arg(qt_error_string())));
 
-    // About 150 KiB of input leaves about 100 KiB for an output of about 180 KiB.
     QByteArray input;
-    for (int i = 0; input.size() < 150 * 1024; ++i)
+    for (int i = 0; input.size() < inputKiB * 1024; ++i)
         input += "[Event \"Study " + QByteArray::number(i) + "\"]\r\n[White \"Mate in 2\"]\r\n" +
                  "8/8/8/8/8/8/6k1/4K2R\r\n";
     WriteFile(mountPoint + "/set1.fen", input);
@@ -484,6 +496,7 @@ void TestFaults::stoppedBySignal() {
             return;
         }
         // Too late: the new output must then be in place whole.
+        qInfo("round %d: the output was in place before the signal came", round + 1);
         const QByteArray bytes = ReadFile(big);
         QVERIFY(after == Converted(std::string_view(bytes.constData(), bytes.size())));
     }
