@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 
+#include <pthread.h>
 #include <unistd.h>
 
 namespace Kestrov {
@@ -36,7 +37,7 @@ extern "C" void OnStopSignal(int signal) {
     sigset_t mask;
     sigemptyset(&mask);
     sigaddset(&mask, signal);
-    sigprocmask(SIG_UNBLOCK, &mask, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &mask, nullptr);
     raise(signal);
 }
 
