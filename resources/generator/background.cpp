@@ -462,6 +462,16 @@ void AddGrainNoise(QImage& image) {
 
 } // namespace
 
+// The window has no frame: a thin dark edge keeps the picture apart from a
+// light desktop behind it.
+void DrawEdge(QPainter& painter) {
+    const QColor edge(88, 88, 88);
+    const qreal w = PictureWidth, h = PictureHeight;
+    for (const QRectF& strip :
+         {QRectF(0, 0, w, 1), QRectF(0, h - 1, w, 1), QRectF(0, 0, 1, h), QRectF(w - 1, 0, 1, h)})
+        painter.fillRect(strip, edge);
+}
+
 QImage DrawBackground(qreal devicePixelRatio) {
     const qreal fine = devicePixelRatio * Supersample;
     QImage canvas(int(PictureWidth * fine), int(PictureHeight * fine),
@@ -494,6 +504,8 @@ QImage DrawBackground(qreal devicePixelRatio) {
         QPainter painter(&picture);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         DrawWords(painter);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        DrawEdge(painter);
     }
     return picture;
 }
