@@ -92,11 +92,13 @@ EscFigures EscDuringRun(const QString& input, double delay) {
     form.show();
     QApplication::processEvents();
 
+    // The event is made here: making one looks up the keyboard device, a
+    // QObject that must belong to the main thread. Posting is thread-safe.
+    auto* esc = new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     std::thread keyboard([&] {
         std::this_thread::sleep_for(std::chrono::duration<double>(delay));
         typed = Clock::now();
-        QApplication::postEvent(&form,
-                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QApplication::postEvent(&form, esc);
     });
     DropFile(form, input);
     QApplication::processEvents();
