@@ -1,21 +1,16 @@
 // The built program in batch mode with no display: exit statuses, messages on
 // standard error, and the files it leaves.
 
+#include "test_files.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+using namespace Kestrov::Testing;
 
-const QByteArray WorkedExample = "[Event \"Study 1\"]\r\n[White \"Mate in 2\"]\r\n"
-                                 "8/8/8/8/8/8/6k1/4K2R\r\n[Event \"Study 2\"]\r\n"
-                                 "[Black \"Draw\"]\r\n8/8/8/8/8/8/5kq1/7K\r\n";
-const QByteArray WorkedOutput = "[Event \"Study 1\"]\r\n[White \"White to move\"]\r\n"
-                                "[FEN \"8/8/8/8/8/8/6k1/4K2R w\"]\r\n*\r\n"
-                                "[Event \"Study 2\"]\r\n[White \"Black to move\"]\r\n"
-                                "[FEN \"8/8/8/8/8/8/5kq1/7K b\"]\r\n*\r\n";
+namespace {
 
 struct Result {
     int status = -1;
@@ -34,12 +29,6 @@ Result Run(const QString& folder, const QStringList& arguments) {
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), process.readAllStandardError()};
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "fake_services.h"
 #include "module1.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,34 +12,13 @@
 using namespace Kestrov;
 using Kestrov::Testing::FakeServices;
 
+using namespace Kestrov::Testing;
+
 namespace {
 
-const QByteArray WorkedExample = "[Event \"Study 1\"]\r\n[White \"Mate in 2\"]\r\n"
-                                 "8/8/8/8/8/8/6k1/4K2R\r\n[Event \"Study 2\"]\r\n"
-                                 "[Black \"Draw\"]\r\n8/8/8/8/8/8/5kq1/7K\r\n";
-const QByteArray WorkedOutput = "[Event \"Study 1\"]\r\n[White \"White to move\"]\r\n"
-                                "[FEN \"8/8/8/8/8/8/6k1/4K2R w\"]\r\n*\r\n"
-                                "[Event \"Study 2\"]\r\n[White \"Black to move\"]\r\n"
-                                "[FEN \"8/8/8/8/8/8/5kq1/7K b\"]\r\n*\r\n";
 const QString WrongExtension = QStringLiteral("critical Please enter a FEN file!");
 const QString NothingToConvert =
     QStringLiteral("exclamation Conversion failed due to invalid FEN file!");
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 
 } // namespace
 

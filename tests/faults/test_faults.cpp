@@ -4,6 +4,7 @@
 
 #include "converter.h"
 #include "program_run.h"
+#include "test_files.h"
 
 #include <algorithm>
 #include <csignal>
@@ -26,40 +27,16 @@ using Kestrov::Testing::Outcome;
 using Kestrov::Testing::ProgramRun;
 using Kestrov::Testing::RunProgram;
 
+using namespace Kestrov::Testing;
+
 namespace {
 
-const QByteArray WorkedExample = "[Event \"Study 1\"]\r\n[White \"Mate in 2\"]\r\n"
-                                 "8/8/8/8/8/8/6k1/4K2R\r\n[Event \"Study 2\"]\r\n"
-                                 "[Black \"Draw\"]\r\n8/8/8/8/8/8/5kq1/7K\r\n";
-const QByteArray WorkedOutput = "[Event \"Study 1\"]\r\n[White \"White to move\"]\r\n"
-                                "[FEN \"8/8/8/8/8/8/6k1/4K2R w\"]\r\n*\r\n"
-                                "[Event \"Study 2\"]\r\n[White \"Black to move\"]\r\n"
-                                "[FEN \"8/8/8/8/8/8/5kq1/7K b\"]\r\n*\r\n";
 // An earlier conversion's output, which a failed run must leave as it is.
 const QByteArray OldOutput = "[Event \"Old\"]\r\n[White \"White to move\"]\r\n"
                              "[FEN \"8/8/8/8/8/8/8/K1k5 w\"]\r\n*\r\n";
 
 bool IsRoot() {
     return geteuid() == 0;
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-// Every entry, hidden ones and links included, in code-unit order.
-QStringList Entries(const QString& folder) {
-    QStringList names = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 QStringList Sorted(QStringList names) {

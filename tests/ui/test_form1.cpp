@@ -2,6 +2,7 @@
 // keys, "Exit", drops and the messages a dropped file can bring.
 
 #include "form1.h"
+#include "test_files.h"
 #include "window_services.h"
 
 #include <QAbstractButton>
@@ -21,6 +22,8 @@
 #include <memory>
 
 using namespace Kestrov;
+
+using namespace Kestrov::Testing;
 
 namespace {
 
@@ -55,22 +58,6 @@ LargeFile MakeLargeFile(int records) {
                        "\r\n*\r\n";
     }
     return file;
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
 }
 
 QColor Background(const QLabel* label) {
