@@ -12,7 +12,7 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: installing the package with dpkg needs root"
     exit 77
 fi
-for tool in cpack dpkg dpkg-deb flock; do
+for tool in cpack dpkg dpkg-deb file flock; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "$tool is not installed; scripts/packages.txt lists the package that has it"
         exit 1
