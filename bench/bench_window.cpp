@@ -30,7 +30,9 @@ using namespace Kestrov;
 namespace {
 
 constexpr int Rounds = 3;
-constexpr double EscAt[] = {0.2, 0.35, 0.5, 0.65, 0.8}; // of a whole run's time
+// Of the fastest run's time: a run can be faster than the one measured, so an
+// Esc late in the run could come after it.
+constexpr double EscAt[] = {0.1, 0.2, 0.3, 0.4, 0.5};
 
 using Clock = std::chrono::steady_clock;
 
@@ -79,6 +81,7 @@ double WindowSeconds(const QString& input) {
 struct EscFigures {
     double answered = 0; // typed → program end asked for
     double stopped = 0;  // typed → the run has returned
+    bool late = false;   // the run had already ended when Esc was typed
 };
 
 // Types Esc from another thread `delay` into a run, as a keyboard would,
@@ -105,7 +108,7 @@ EscFigures EscDuringRun(const QString& input, double delay) {
     const Clock::time_point returned = Clock::now();
     keyboard.join();
     QApplication::processEvents(); // an Esc that came after the run
-    return {Seconds(ended - typed), Seconds(returned - typed)};
+    return {Seconds(ended - typed), Seconds(returned - typed), returned <= typed};
 }
 
 } // namespace
@@ -159,12 +162,20 @@ int main(int argc, char** argv) {
     std::vector<double> stopped;
     for (const double at : EscAt) {
         const EscFigures figures = EscDuringRun(input, at * window);
+        if (figures.late) {
+            QFile::remove(output); // this run was faster than the Esc; not a sample
+            continue;
+        }
         answered.push_back(figures.answered * 1000);
         stopped.push_back(figures.stopped * 1000);
         if (QFile::exists(output)) {
             std::fprintf(stderr, "a run ended by Esc wrote its output\n");
             return 1;
         }
+    }
+    if (answered.empty()) {
+        std::fprintf(stderr, "every run ended before its Esc\n");
+        return 1;
     }
     std::printf(
         "Esc in the middle of a run, %zu runs: answered within %.1f ms at most "
