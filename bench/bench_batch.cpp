@@ -53,7 +53,8 @@ Measure RunProgram(std::vector<std::string> arguments) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    measure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    measure.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     measure.peakKiB = usage.ru_maxrss;
     measure.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return measure;
@@ -74,7 +75,8 @@ Measure Best(int rounds, const std::vector<std::string>& arguments) {
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     const int records = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    const fs::path folder = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "kestrov-bench";
+    const fs::path folder =
+        argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "kestrov-bench";
     fs::create_directories(folder);
     const fs::path input = folder / "bench.fen";
 
