@@ -38,22 +38,16 @@ bool FenTagHoldsWhiteMark(std::string_view line, std::string_view marker) {
     return !line.empty() && !marker.empty() && line.back() == ' ' && marker.front() == 'w';
 }
 
-// Appends the White tag, the FEN tag and the result. The record is sized
-// first and copied in once: on a large file this is most of the work.
+// Appends the White tag, the FEN tag and the result, in four pieces: the
+// fixed texts around the line are joined in advance.
 void AppendRecord(ConverterValues& values, std::string_view line) {
     const bool white = FenTagHoldsWhiteMark(line, values.sideMarker);
-    const std::string_view side =
-        white ? "[White \"White to move\"]\r\n[FEN \"" : "[White \"Black to move\"]\r\n[FEN \"";
-    constexpr std::string_view Tail = "\"]\r\n*\r\n";
-    const std::string_view parts[] = {side, line, values.sideMarker, Tail};
-
     std::string& out = values.pgnText;
-    std::size_t at = out.size();
-    out.resize(at + side.size() + line.size() + values.sideMarker.size() + Tail.size());
-    for (const std::string_view part : parts) {
-        part.copy(out.data() + at, part.size());
-        at += part.size();
-    }
+    out.append(white ? "[White \"White to move\"]\r\n[FEN \""
+                     : "[White \"Black to move\"]\r\n[FEN \"");
+    out.append(line);
+    out.append(values.sideMarker);
+    out.append("\"]\r\n*\r\n");
 }
 
 } // namespace
