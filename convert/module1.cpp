@@ -3,6 +3,7 @@
 #include "module1.h"
 #include "converter.h"
 #include "line_reader.h"
+#include "native_file.h"
 #include "output_file.h"
 
 #include <algorithm>
@@ -23,14 +24,6 @@ const QString StartProgress = QStringLiteral("0%");
 QString ErrorMessage(const SystemError& error) {
     return QStringLiteral("Error ") + QString::number(error.code) + QStringLiteral("\r\n") +
            error.description;
-}
-
-qsizetype NameStart(const QString& path) {
-#ifdef _WIN32
-    return std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
-#else
-    return path.lastIndexOf(u'/') + 1;
-#endif
 }
 
 // The percentage of the input read so far, rounded half to even. Empty when
@@ -123,7 +116,7 @@ ExitStatus ReportFailure(const SystemError& error, RunServices& services) {
 } // namespace
 
 QString OutputPathFor(const QString& path) {
-    const qsizetype nameStart = NameStart(path);
+    const qsizetype nameStart = FileNameStart(path);
     QString name = path.mid(nameStart).toUpper();
     name.chop(4);
     return path.left(nameStart) + name + QStringLiteral(".PGN");

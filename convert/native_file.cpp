@@ -1,6 +1,8 @@
-// Kestrov — opening files by their Unicode path on every platform.
+// Kestrov — file paths: opening files by their Unicode path, finding the name.
 
 #include "native_file.h"
+
+#include <algorithm>
 
 #include <QFile>
 
@@ -12,6 +14,14 @@ std::FILE* OpenFile(const QString& path, const char* mode) {
                    QString::fromLatin1(mode).toStdWString().c_str());
 #else
     return std::fopen(QFile::encodeName(path).constData(), mode);
+#endif
+}
+
+qsizetype FileNameStart(const QString& path) {
+#ifdef _WIN32
+    return std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
+#else
+    return path.lastIndexOf(u'/') + 1;
 #endif
 }
 

@@ -4,7 +4,6 @@
 #include "cleanup_on_signal.h"
 #include "native_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -28,9 +27,9 @@ constexpr int CreateAttempts = 16;
 // "dir/.NAME.PGN.1a2b3c4d.tmp": hidden, beside the target, so the rename stays
 // on one file system.
 QString TemporaryPathFor(const QString& path) {
-    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    const QString folder = path.left(slash + 1);
-    const QString name = path.mid(slash + 1);
+    const qsizetype nameStart = FileNameStart(path);
+    const QString folder = path.left(nameStart);
+    const QString name = path.mid(nameStart);
     const QString tag = QString::number(QRandomGenerator::global()->generate(), 16);
     return folder + u'.' + name + u'.' + tag + QStringLiteral(".tmp");
 }
@@ -74,8 +73,8 @@ void RemoveFile(const QString& path) {
 // Makes the rename itself durable; a failure here loses nothing, so it is ignored.
 void SyncFolderOf(const QString& path) {
 #ifndef _WIN32
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const QString folder = slash < 0 ? QStringLiteral(".") : path.left(slash + 1);
+    const qsizetype nameStart = FileNameStart(path);
+    const QString folder = nameStart == 0 ? QStringLiteral(".") : path.left(nameStart);
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
         fsync(fd);
