@@ -10,7 +10,7 @@ version_text=$2
 windres=x86_64-w64-mingw32-windres
 
 if ! command -v "$windres" >/dev/null 2>&1; then
-    echo "$windres is not installed; scripts/packages.txt lists the package that has it"
+    echo "$windres is not installed; scripts/packages-test.txt lists the package that has it"
     exit 1
 fi
 

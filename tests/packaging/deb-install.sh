@@ -1,101 +1,105 @@
-#!/bin/sh
-# Builds the Debian package, checks its fields and file list, installs it on
-# this machine, converts a small position file with the installed program in
-# batch mode without a display, and removes the package again.
+#!/usr/bin/env bash
+# Builds the Debian package and checks it without installing it: the package
+# is unpacked into a private folder in the build tree (dpkg-deb -x), never
+# given to dpkg, so the machine's package database stays untouched and any
+# user can run this. Checks the control fields, the file list (the listing
+# and the unpacked tree), that every library the program links is found in a
+# package its Depends names, and converts the worked example with the
+# unpacked program in batch mode without a display.
 #   deb-install.sh BUILD_DIR VERSION_TEXT
-# Needs root for dpkg; skipped (status 77) otherwise.
-
-build_dir=$1
+set -euo pipefail
+build_dir=$(cd "$1" && pwd)
 version=$2
 
-if [ "$(id -u)" -ne 0 ]; then
-    echo "skipped: installing the package with dpkg needs root"
-    exit 77
-fi
-for tool in cpack dpkg dpkg-deb file flock; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "$tool is not installed; scripts/packages.txt lists the package that has it"
-        exit 1
-    fi
-done
-
-work=$(mktemp -d)
-installed=false
-cleanup() {
-    if $installed && ! dpkg -r kestrov >/dev/null; then
-        echo "could not remove the kestrov package"
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
 fail() {
-    echo "$*"
+    echo "FAIL: $*"
     exit 1
 }
 
-# dpkg admits one installer at a time; wait for other runs of this test.
-exec 9>/tmp/kestrov-deb-install.lock
-flock 9
-
-cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; fail "cpack failed"; }
-set -- "$work"/package/kestrov_*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || fail "expected one kestrov .deb, found: $*"
-deb=$1
-echo "package: ${deb##*/}"
-
-# Fields.
-field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Package)" = kestrov ] || fail "package name is $(field Package)"
-[ "$(field Version)" = "$version" ] || fail "package version is $(field Version), not $version"
-depends=$(field Depends)
-echo "depends: $depends"
-for needed in libqt6widgets6 qt6-qpa-plugins fonts-dejavu-core; do
-    echo "$depends" | grep -qw -- "$needed" || fail "Depends lacks $needed"
+for tool in cpack dpkg dpkg-deb file objdump ldd; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed; scripts/packages-test.txt lists the package that has it"
 done
 
-# File list.
-echo "files:"
-dpkg-deb -c "$deb" | tee "$work/contents"
+work=$(mktemp -d "$build_dir/deb-check.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1 ||
+    fail "cpack failed: $(cat "$work/cpack.log")"
+shopt -s nullglob
+debs=("$work"/package/kestrov_*.deb)
+shopt -u nullglob
+[[ ${#debs[@]} -eq 1 ]] || fail "expected one kestrov .deb, found: ${debs[*]}"
+deb=${debs[0]}
+echo "package: ${deb##*/}"
+
+# Control fields.
+field() { dpkg-deb --field "$deb" "$1"; }
+[[ $(field Package) == kestrov ]] || fail "package name is $(field Package)"
+[[ $(field Version) == "$version" ]] || fail "package version is $(field Version), not $version"
+[[ $(field Architecture) == "$(dpkg --print-architecture)" ]] || fail "architecture is $(field Architecture)"
+depends=$(field Depends)
+echo "depends: $depends"
+# The package names in Depends, alternatives included, without versions.
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed -e 's/(.*)//' -e 's/:any//' -e 's/[[:space:]]//g' | grep . | sort -u)
+for needed in libqt6widgets6 qt6-qpa-plugins fonts-dejavu-core; do
+    grep -qxF -- "$needed" <<<"$depends_names" || fail "Depends lacks $needed"
+done
+
+# File list, as listed and as unpacked.
+dpkg-deb --contents "$deb" | awk '{ print $6 }' >"$work/contents"
+dpkg-deb -x "$deb" "$work/root"
 for path in \
     ./usr/bin/kestrov \
     ./usr/share/applications/kestrov.desktop \
+    ./usr/share/applications/kestrov-convert.desktop \
+    ./usr/share/mime/packages/org.kestrov.Kestrov.xml \
     ./usr/share/icons/hicolor/32x32/apps/kestrov.png \
     ./usr/share/icons/hicolor/48x48/apps/kestrov.png \
     ./usr/share/icons/hicolor/128x128/apps/kestrov.png \
     ./usr/share/icons/hicolor/256x256/apps/kestrov.png \
     ./usr/share/metainfo/org.kestrov.Kestrov.metainfo.xml \
     ./usr/share/man/man1/kestrov.1; do
-    awk '{ print $6 }' "$work/contents" | grep -qxF -- "$path" || fail "the package lacks $path"
+    grep -qxF -- "$path" "$work/contents" || fail "the package lacks $path"
+    [[ -f $work/root/$path ]] || fail "$path is listed but not unpacked"
+done
+# Nothing outside /usr.
+if grep -v -e '^\./$' -e '^\./usr/' "$work/contents" >"$work/outside"; then
+    fail "the package has files outside /usr: $(cat "$work/outside")"
+fi
+program=$work/root/usr/bin/kestrov
+[[ -x $program ]] || fail "/usr/bin/kestrov is not executable"
+
+# Every library the program names (NEEDED) must be found on this system, in a
+# package that Depends names.
+mapfile -t needed_libraries < <(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
+((${#needed_libraries[@]})) || fail "objdump found no NEEDED libraries in the program"
+ldd "$program" >"$work/ldd" 2>&1 || fail "ldd failed: $(cat "$work/ldd")"
+for library in "${needed_libraries[@]}"; do
+    path=$(awk -v name="$library" '$1 == name && $2 == "=>" { print $3 }' "$work/ldd")
+    [[ -n $path && $path != not ]] || fail "$library is not found: $(cat "$work/ldd")"
+    # dpkg knows a file under the name its package ships, which with merged
+    # /usr may be the /lib or the /usr/lib one.
+    owner=""
+    for candidate in "$path" "$(readlink -f "$path")" "${path#/usr}" "/usr$path"; do
+        owner=$(dpkg -S "$candidate" 2>/dev/null | head -1 | sed 's/:.*//') && [[ -n $owner ]] && break
+    done
+    [[ -n $owner ]] || fail "no package owns $path ($library)"
+    # An architecture qualifier (libc6:amd64) is not part of the name in Depends.
+    owner_names=$(tr ',' '\n' <<<"$owner" | sed -e 's/:[a-z0-9-]*$//' -e 's/[[:space:]]//g')
+    grep -qxF -f <(echo "$owner_names") <<<"$depends_names" ||
+        fail "$library comes from $owner, which Depends does not name"
+    echo "links $library from $owner"
 done
 
-if dpkg-query -W -f='${Status}' kestrov 2>/dev/null | grep -q 'ok installed'; then
-    echo "note: replacing the kestrov package already installed; it is removed at the end"
-fi
-dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; installed=true; fail "dpkg -i failed"; }
-installed=true
-
-# Convert the worked example in batch mode, with no display to be had.
+# The worked example, converted by the unpacked program with no display to be had.
 mkdir "$work/studies"
 printf '[Event "Study 1"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/studies/study.fen"
 printf '[Event "Study 1"]\r\n[White "White to move"]\r\n[FEN "8/8/8/8/8/8/6k1/4K2R w"]\r\n*\r\n' >"$work/expected"
-cp "$work/expected" "$work/expected-crlf"
-printf '\r\n' >>"$work/expected-crlf"
-
+status=0
 (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-    /usr/bin/kestrov /NOUI "$work/studies/study.fen")
-status=$?
-[ "$status" -eq 0 ] || fail "kestrov /NOUI exited with status $status"
-output="$work/studies/STUDY.PGN"
-[ -f "$output" ] || fail "kestrov /NOUI wrote no $output"
-# Whether one more CR LF ends the file is the program's choice.
-cmp -s "$output" "$work/expected" || cmp -s "$output" "$work/expected-crlf" ||
-    { od -c "$output"; fail "unexpected content in STUDY.PGN"; }
-echo "converted: studies/study.fen -> studies/STUDY.PGN"
-
-dpkg -r kestrov >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -r failed"; }
-installed=false
-[ ! -e /usr/bin/kestrov ] || fail "/usr/bin/kestrov is still there after dpkg -r"
-echo "installed, converted and removed"
+    "$program" /NOUI "$work/studies/study.fen") || status=$?
+[[ $status -eq 0 ]] || fail "kestrov /NOUI exited with status $status"
+output=$work/studies/STUDY.PGN
+[[ -f $output ]] || fail "kestrov /NOUI wrote no $output"
+cmp -s "$output" "$work/expected" || fail "unexpected content in STUDY.PGN: $(cat -A "$output")"
+echo "unpacked, checked and converted: studies/study.fen -> studies/STUDY.PGN"

@@ -20,7 +20,7 @@ if ! command -v "$1" >/dev/null 2>&1; then
         echo "skipped: $1 is not installed"
         exit 77
     fi
-    echo "$1 is not installed; scripts/packages.txt lists the package that has it"
+    echo "$1 is not installed; scripts/packages-test.txt lists the package that has it"
     exit 1
 fi
 

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# "Open With > Convert to PGN" as a Linux desktop does it: the convert entry
+# and the file type are put into a private data folder, GLib (gio, as GNOME
+# and other GTK file managers use it) must list the entry for a .fen file, and
+# `gio launch` expands the entry's Exec line (%f) for a file in a folder with
+# blanks in its name and starts it. "kestrov" on the PATH is then a small
+# stand-in that notes the arguments it was given and runs the built program
+# with them; the .PGN must appear beside the file.
+#   open-with.sh KESTROV DESKTOP_ENTRY MIME_XML
+set -euo pipefail
+program=$1
+entry=$2
+xml=$3
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+if ! command -v gio >/dev/null; then
+    echo "skipped: gio is not installed (Debian package libglib2.0-bin, in scripts/packages-test.txt)"
+    exit 77
+fi
+for tool in update-mime-database update-desktop-database; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (see scripts/packages-test.txt)"
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+data=$work/data
+mkdir -p "$data/applications" "$data/mime/packages" "$work/bin" "$work/Chess problems"
+entry_name=${entry##*/}
+cp "$entry" "$data/applications/"
+cp "$xml" "$data/mime/packages/"
+# What the Debian package's triggers do for the system's folders: the type
+# database, and the cache of which entries open which types, which GLib reads.
+XDG_DATA_HOME=$data update-mime-database "$data/mime"
+update-desktop-database "$data/applications"
+export XDG_DATA_HOME=$data XDG_DATA_DIRS=/usr/share XDG_CONFIG_HOME=$work/config XDG_CONFIG_DIRS=$work/config
+
+file="$work/Chess problems/Set 2 ü.fen"
+printf '[Event "Study 1"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n' >"$file"
+expected=$(printf '[Event "Study 1"]\r\n[White "White to move"]\r\n[FEN "8/8/8/8/8/8/6k1/4K2R w"]\r\n*\r\n' | od -An -c)
+
+# The stand-in reports the program's exit status through a named pipe, so the
+# test waits for the conversion to end, not for a time.
+mkfifo "$work/done"
+cat >"$work/bin/kestrov" <<END
+#!/usr/bin/env bash
+printf '%s\n' "\$@" >"$work/arguments"
+status=0
+"$program" "\$@" 2>"$work/stderr" || status=\$?
+echo "\$status" >"$work/done"
+END
+chmod +x "$work/bin/kestrov"
+# GLib passes over entries whose program is not on the PATH.
+export PATH="$work/bin:$PATH"
+
+# The entry is offered for the file's type.
+handlers=$(gio mime application/x-fen)
+grep -qF "$entry_name" <<<"$handlers" || fail "gio does not offer $entry_name for application/x-fen: $handlers"
+
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM gio launch "$data/applications/$entry_name" "$file"
+# A guard against a launch that never started, not a wait.
+read -r -t 120 status <"$work/done" || fail "the entry's command did not run"
+
+printf '%s\n' /NOUI "$file" >"$work/arguments-expected"
+diff -u "$work/arguments-expected" "$work/arguments" >/dev/null ||
+    fail "the entry's command got the arguments $(cat "$work/arguments")"
+[[ $status -eq 0 ]] || fail "kestrov /NOUI exited with status $status: $(cat "$work/stderr")"
+output="$work/Chess problems/SET 2 Ü.PGN"
+[[ -f $output ]] || fail "no \"SET 2 Ü.PGN\" beside the file: $(ls "$work/Chess problems")"
+[[ $(od -An -c "$output") == "$expected" ]] || fail "unexpected output: $(cat -A "$output")"
+echo "Convert to PGN: \"Set 2 ü.fen\" -> \"SET 2 Ü.PGN\""
