@@ -1,73 +1,107 @@
-// Kestrov — the command line and the choice between window and batch mode.
+// Kestrov — start-up of the Qt program: batch mode or the window.
 
 #include "startup.h"
+#include "command_line.h"
 #include "form1.h"
 #include "module1.h"
+#include "window_services.h"
 
 #include <cstdio>
+#include <memory>
 
-#include <QFile>
-#include <QGuiApplication>
-#include <QStringList>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include <QApplication>
 
 namespace Kestrov {
 
 namespace {
 
-constexpr QStringView BatchSwitch = u"/NOUI";
+void NameApplication() {
+    QApplication::setApplicationName(QStringLiteral("Kestrov"));
+    QApplication::setApplicationVersion(QStringLiteral(KESTROV_VERSION_TEXT));
+    QApplication::setWindowIcon(KnightIcon());
+}
+
+bool DisplayNamed() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Batch mode: no window, no progress, no events. Messages go to a box when
+// there is a display to show it on, and to standard error otherwise.
+class BatchServices : public RunServices {
+  public:
+    BatchServices(int& argc, char** argv) : argc_(argc), argv_(argv) {}
+
+    void SetProgressText(std::string_view) override {}
+    bool PumpEvents() override { return true; }
+    bool IsBatchMode() const override { return true; }
+    void EndProgram(int status) override { EndProcess(status); }
+
+    void ShowMessage(std::string_view text, MessageIcon icon) override {
+        if (DisplayNamed() && !application_) {
+            QuietToolkitWarnings();
+            PreparePlatform();
+            application_ = std::make_unique<QApplication>(argc_, argv_);
+            NameApplication();
+        }
+        if (!application_ || HasNoDisplay())
+            PrintMessage(text);
+        else
+            ShowMessageBox(text, icon, nullptr);
+    }
+
+  private:
+    int& argc_;
+    char** argv_;
+    std::unique_ptr<QApplication> application_;
+};
 
 } // namespace
 
-QString RawCommandLine([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
-#ifdef _WIN32
-    // Skip the program's name, quoted or not, and the blanks after it.
-    const wchar_t* text = GetCommandLineW();
-    if (*text == L'"') {
-        ++text;
-        while (*text && *text != L'"')
-            ++text;
-        if (*text)
-            ++text;
-    } else {
-        while (*text && *text != L' ' && *text != L'\t')
-            ++text;
+void RunBatch(NativeView commandLine, int& argc, char** argv) {
+    BatchServices services(argc, argv);
+    Module1::ConvertFile(BatchInputPath(commandLine), services); // ends the program
+    EndProcess(ExitWritten);
+}
+
+int RunWindow(int& argc, char** argv) {
+    QuietToolkitWarnings();
+    PreparePlatform();
+    QApplication application(argc, argv);
+    qInstallMessageHandler(nullptr); // the window's own warnings may help a user
+    NameApplication();
+    if (HasNoDisplay()) {
+        std::fprintf(stderr, "kestrov: no display to open the window on; "
+                             "to convert without a window use: kestrov /NOUI FILE.FEN\n");
+        return ExitNoDisplay;
     }
-    while (*text == L' ' || *text == L'\t')
-        ++text;
-    return QString::fromWCharArray(text);
-#else
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QFile::decodeName(argv[i]);
-    return arguments.join(u' ');
-#endif
+
+    Form1 form;
+    WindowServices services(form, {});
+    WireWindow(form, services);
+    form.show();
+    return application.exec();
 }
 
-bool IsBatchMode(const QString& commandLine) {
-    return commandLine.size() >= BatchSwitch.size() &&
-           QStringView(commandLine).left(BatchSwitch.size()).toString().toUpper() == BatchSwitch;
-}
-
-QString BatchInputPath(const QString& commandLine) {
-    // The switch and the one character after it, whatever it is.
-    return commandLine.mid(BatchSwitch.size() + 1);
+void WireWindow(Form1& form, RunServices& services) {
+    QObject::connect(&form, &Form1::FileDropped, &form, [&services](const NativeString& path) {
+        Module1::ConvertFile(path, services);
+    });
+    QObject::connect(&form, &Form1::ExitClicked, &form,
+                     [&services] { services.EndProgram(ExitWritten); });
+    QObject::connect(&form, &Form1::EscPressed, &form,
+                     [&services] { services.EndProgram(ExitWritten); });
 }
 
 void PreparePlatform() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID)
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return; // the user chose
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (!DisplayNamed())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     else if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb;offscreen"); // a display that may not answer
     else
         qputenv("QT_QPA_PLATFORM", "wayland;xcb;offscreen");
-#endif
 }
 
 void QuietToolkitWarnings() {
@@ -80,14 +114,6 @@ void QuietToolkitWarnings() {
 bool HasNoDisplay() {
     const QString platform = QGuiApplication::platformName();
     return platform == u"offscreen" || platform == u"minimal";
-}
-
-void Form1Load(Form1& form, const QString& commandLine, RunServices& services) {
-    if (!IsBatchMode(commandLine))
-        return;
-    const QString inputPath = BatchInputPath(commandLine);
-    form.hide();
-    Module1::ConvertFile(inputPath, services);
 }
 
 } // namespace Kestrov

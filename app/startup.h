@@ -1,26 +1,27 @@
-// Kestrov — the command line and the choice between window and batch mode.
+// Kestrov — start-up of the Qt program: batch mode or the window.
 
 #pragma once
 
-#include <QString>
+#include "platform.h"
 
 namespace Kestrov {
 
 class Form1;
 class RunServices;
 
-// The command-line text after the program's name, as one unsplit string.
-// Windows hands it over as it is; elsewhere the arguments are joined with
-// single blanks.
-QString RawCommandLine(int argc, char** argv);
+// Converts the file named on the command line without a window, then ends
+// the program. The toolkit is started only if a message has to be shown on a
+// display.
+[[noreturn]] void RunBatch(NativeView commandLine, int& argc, char** argv);
 
-// True when the command line starts with the "/NOUI" switch, in any case.
-bool IsBatchMode(const QString& commandLine);
+// Shows the window and waits for drops; returns the program's exit status.
+int RunWindow(int& argc, char** argv);
 
-// The path of a batch run: the text after the switch and one separator.
-QString BatchInputPath(const QString& commandLine);
+// Connects the window's drops, "Exit" and Esc to the conversion run and the
+// program end.
+void WireWindow(Form1& form, RunServices& services);
 
-// Chooses, before any window is shown, the platform Qt starts on: without a
+// Chooses, before the toolkit starts, the platform it starts on: without a
 // display the program still runs, on the offscreen platform.
 void PreparePlatform();
 
@@ -29,12 +30,7 @@ void PreparePlatform();
 // and a program without a display for its one line.
 void QuietToolkitWarnings();
 
-// True when the program runs without a display to show anything on.
+// True when the toolkit runs without a display to show anything on.
 bool HasNoDisplay();
-
-// The window's Load event: in batch mode it hides the window and converts the
-// file named on the command line, which ends the program. Otherwise it returns
-// and the window is shown.
-void Form1Load(Form1& form, const QString& commandLine, RunServices& services);
 
 } // namespace Kestrov

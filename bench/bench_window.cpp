@@ -6,6 +6,7 @@
 
 #include "form1.h"
 #include "position_file.h"
+#include "startup.h"
 #include "window_services.h"
 
 #include <QApplication>
@@ -68,8 +69,8 @@ void DropFile(Form1& form, const QString& path) {
 // call, which the next round of the event loop makes.
 double WindowSeconds(const QString& input) {
     Form1 form;
-    WindowServices services(form, false, false, [](int) {});
-    form.SetRunServices(services);
+    WindowServices services(form, {.end = [](int) {}});
+    WireWindow(form, services);
     form.show();
     QApplication::processEvents();
     const Clock::time_point start = Clock::now();
@@ -90,8 +91,8 @@ EscFigures EscDuringRun(const QString& input, double delay) {
     Form1 form;
     Clock::time_point typed;
     Clock::time_point ended;
-    WindowServices services(form, false, false, [&](int) { ended = Clock::now(); });
-    form.SetRunServices(services);
+    WindowServices services(form, {.end = [&](int) { ended = Clock::now(); }});
+    WireWindow(form, services);
     form.show();
     QApplication::processEvents();
 

@@ -18,8 +18,8 @@ bool Contains(std::string_view line, char c) {
     return line.find(c) != std::string_view::npos;
 }
 
-// Appends the line with every "Ask" turned into "Event", left to right.
-void AppendAskAsEvent(std::string& out, std::string_view line) {
+// Appends the line and CR LF, with every "Ask" turned into "Event", left to right.
+void AppendAskAsEvent(OutputText& out, std::string_view line) {
     constexpr std::string_view Ask = "Ask";
     for (std::size_t at = line.find(Ask); at != std::string_view::npos; at = line.find(Ask)) {
         out.append(line.substr(0, at));
@@ -27,22 +27,22 @@ void AppendAskAsEvent(std::string& out, std::string_view line) {
         line.remove_prefix(at + Ask.size());
     }
     out.append(line);
+    out.append(CrLf);
 }
 
 // The side text depends on whether the written FEN tag holds " w" anywhere.
-// Its fixed parts ("[FEN \"", "\"]", "*", CR LF) never do, so only the line,
-// the marker and the seam between the two can.
+// Its fixed parts ("[FEN \"", "\"]", "*", CR LF) never do, and no seam
+// between them, the line and the marker (which starts with a blank and ends
+// in a letter) can form one that neither holds.
 bool FenTagHoldsWhiteMark(std::string_view line, std::string_view marker) {
-    if (Contains(line, WhiteMarker) || Contains(marker, WhiteMarker))
-        return true;
-    return !line.empty() && !marker.empty() && line.back() == ' ' && marker.front() == 'w';
+    return marker == WhiteMarker || Contains(line, WhiteMarker);
 }
 
-// Appends the White tag, the FEN tag and the result, in four pieces: the
-// fixed texts around the line are joined in advance.
+// Appends the White tag, the FEN tag and the result; the fixed texts around
+// the line are joined in advance.
 void AppendRecord(ConverterValues& values, std::string_view line) {
     const bool white = FenTagHoldsWhiteMark(line, values.sideMarker);
-    std::string& out = values.pgnText;
+    OutputText& out = values.pgnText;
     out.append(white ? "[White \"White to move\"]\r\n[FEN \""
                      : "[White \"Black to move\"]\r\n[FEN \"");
     out.append(line);
@@ -63,29 +63,33 @@ void ApplyRules(ConverterValues& values, std::string_view line) {
     if (line.empty())
         return;
 
+    // Only tag names begin with "[": any other line can only be a position,
+    // and once a record is written a position waits for the next tag line.
+    const bool tagLine = line.front() == '[';
+    if (!tagLine && values.state == PositionWritten)
+        return;
+
     // Classify the line; a later test overrides an earlier one, so an Event
-    // tag line outranks an Ask tag line, which outranks a position. Every tag
-    // name starts with "[", so other lines skip those tests.
+    // tag line outranks an Ask tag line, which outranks a position. "]" and
+    // ";" only matter before the first tag line: once a position is expected,
+    // any line with "/" is taken.
     const bool hasSlash = Contains(line, '/');
-    if (hasSlash && values.state != PositionWritten && !Contains(line, ']') && !Contains(line, ';'))
+    if (hasSlash && values.state == Initial && !Contains(line, ']') && !Contains(line, ';'))
         values.state = ExpectPosition;
-    if (line.front() == '[') {
+    if (tagLine) {
         if (line.starts_with("[Ask"))
             values.state = AskTag;
-        if (line.starts_with("[Event"))
+        else if (line.starts_with("[Event"))
             values.state = EventTag;
-
         // Marker lines only choose the side of the next position; they are not copied.
-        if (line.starts_with("[White"))
+        else if (line.starts_with("[White"))
             values.sideMarker = WhiteMarker;
-        if (line.starts_with("[Black"))
+        else if (line.starts_with("[Black"))
             values.sideMarker = BlackMarker;
     }
 
     switch (values.state) {
     case ExpectPosition:
-        // Once a tag line has been handled, any line with "/" is the position,
-        // even one holding "]" or ";".
         if (hasSlash) {
             AppendRecord(values, line);
             values.sideMarker = {};
@@ -94,7 +98,6 @@ void ApplyRules(ConverterValues& values, std::string_view line) {
         break;
     case AskTag:
         AppendAskAsEvent(values.pgnText, line);
-        values.pgnText.append(CrLf);
         values.askSeen = true;
         values.state = ExpectPosition;
         break;

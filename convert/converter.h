@@ -1,12 +1,14 @@
 // Kestrov — the converter rules: position-file lines in, PGN text out.
 //
 // The rules work on bytes: they never decode text, so any 8-bit content
-// passes through unchanged. They do no input or output and cannot fail.
+// passes through unchanged. They do no input or output of their own and
+// cannot fail; the text they write goes to an OutputText.
 
 #pragma once
 
+#include "output_text.h"
+
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace Kestrov {
@@ -22,10 +24,14 @@ enum State : std::int16_t {
 
 // The values one conversion run keeps between lines.
 struct ConverterValues {
+    explicit ConverterValues(OutputSink* sink = nullptr,
+                             std::size_t blockSize = OutputText::DefaultBlock)
+        : pgnText(sink, blockSize) {}
+
     std::int16_t state = Initial;
     std::string_view sideMarker; // "", " w" or " b": appended to the next position
     bool askSeen = false;        // an Ask tag line was met; never cleared within a file
-    std::string pgnText;         // the output so far
+    OutputText pgnText;          // the output so far
 };
 
 // Starts a new file: every value back to its start value.

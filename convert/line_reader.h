@@ -1,58 +1,150 @@
-// Kestrov — reads a text file line by line in large blocks.
+// Kestrov — splits a byte stream into lines, one block at a time.
 //
 // A line ends at CR LF, a lone LF or a lone CR; a last line without a
-// terminator is still a line. Lines are handed out as views without their
-// terminator; only a line that spans two blocks is copied.
+// terminator is still a line. Each block is scanned once; lines are handed
+// out as views into it, and only a line that spans blocks is copied.
 
 #pragma once
 
-#include "system_error.h"
+#include "platform.h"
 
+#include <bit>
 #include <cstdint>
-#include <cstdio>
-#include <string>
+#include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
-
-#include <QString>
 
 namespace Kestrov {
 
+// Where the bytes come from: a file, or memory in tests.
+class ByteSource {
+  public:
+    virtual ~ByteSource() = default;
+    // Reads up to `capacity` bytes; `got` is 0 at the end.
+    virtual SystemError Read(char* buffer, std::size_t capacity, std::size_t& got) = 0;
+};
+
+// The first CR or LF in [begin, end), or end: eight bytes at a time.
+const char* FindLineEnd(const char* begin, const char* end);
+
+// A growing byte buffer for the one line that spans blocks. It grows with
+// realloc, which can move a large buffer without copying it, so a line of
+// hundreds of megabytes costs about its own size.
+class CarryBuffer {
+  public:
+    void Append(const char* bytes, std::size_t count);
+    std::string_view View() const { return {data_.get(), size_}; }
+    void Clear() { size_ = 0; }
+    bool Empty() const { return size_ == 0; }
+
+  private:
+    struct Free {
+        void operator()(char* bytes) const;
+    };
+    std::unique_ptr<char, Free> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
 class LineReader {
   public:
-    enum class Result { Line, End, Failed };
+    LineReader(ByteSource& source, std::size_t blockSize);
 
-    LineReader() = default;
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-    ~LineReader();
-
-    // Opens the file and measures its size in bytes.
-    SystemError Open(const QString& path);
-    void Close();
-
-    std::int64_t Size() const { return size_; }
+    // Reads the next block and calls onLine(line) for every line it completes,
+    // in order. `ended` becomes true once the input is exhausted and its last
+    // line handed out. Consumed() inside onLine counts the bytes up to the end
+    // of that line's terminator.
+    template <typename OnLine> SystemError ReadBlock(OnLine&& onLine, bool& ended);
 
     // Bytes consumed so far, terminators included.
     std::int64_t Consumed() const { return consumed_; }
 
-    // The next line; the view stays valid until the next call.
-    Result Next(std::string_view& line, SystemError& error);
-
   private:
-    bool Refill(SystemError& error);
-
-    std::FILE* file_ = nullptr;
-    std::int64_t size_ = 0;
+    ByteSource& source_;
+    std::unique_ptr<char[]> block_;
+    std::size_t blockSize_;
     std::int64_t consumed_ = 0;
-    std::vector<char> block_;
-    std::size_t pos_ = 0;
-    std::size_t len_ = 0;
-    std::string carry_;     // the start of a line that spans blocks
-    bool carrying_ = false; // carry_ holds an unfinished line
-    bool carryHandedOut_ = false;
+    CarryBuffer carry_;
+    bool carrying_ = false;  // carry_ holds the start of an unfinished line
     bool pendingCr_ = false; // the last block ended in CR; an LF may follow
-    bool atEnd_ = false;
 };
+
+template <typename OnLine> SystemError LineReader::ReadBlock(OnLine&& onLine, bool& ended) {
+    ended = false;
+    std::size_t got = 0;
+    if (SystemError error = source_.Read(block_.get(), blockSize_, got); error.failed())
+        return error;
+    if (got == 0) {
+        ended = true;
+        if (carrying_) { // the last line had no terminator
+            carrying_ = false;
+            onLine(carry_.View());
+            carry_.Clear();
+        }
+        return {};
+    }
+
+    const char* at = block_.get();
+    const char* const end = at + got;
+    // A CR that ended the previous block and an LF that starts this one are one terminator.
+    if (pendingCr_ && *at == '\n') {
+        ++at;
+        ++consumed_;
+    }
+    pendingCr_ = false;
+
+    while (at < end) {
+        const char* stop = FindLineEnd(at, end);
+        const auto length = static_cast<std::size_t>(stop - at);
+        if (stop == end) {
+            carry_.Append(at, length);
+            carrying_ = true;
+            consumed_ += static_cast<std::int64_t>(length);
+            break;
+        }
+        std::size_t terminator = 1;
+        if (*stop == '\r') {
+            if (stop + 1 == end)
+                pendingCr_ = true;
+            else if (stop[1] == '\n')
+                terminator = 2;
+        }
+        consumed_ += static_cast<std::int64_t>(length + terminator);
+        if (carrying_) {
+            carry_.Append(at, length);
+            carrying_ = false;
+            onLine(carry_.View());
+            carry_.Clear();
+        } else {
+            onLine(std::string_view(at, length));
+        }
+        at = stop + terminator;
+    }
+    return {};
+}
+
+inline const char* FindLineEnd(const char* begin, const char* end) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Highs = 0x8080808080808080u;
+    constexpr std::uint64_t Lf = Ones * '\n';
+    constexpr std::uint64_t Cr = Ones * '\r';
+    if constexpr (std::endian::native == std::endian::little) {
+        // A byte of x is zero where the word holds LF (or CR); the lowest byte
+        // this flags is always a true one, which is all that is asked for.
+        while (end - begin >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, begin, sizeof word);
+            const std::uint64_t lf = word ^ Lf;
+            const std::uint64_t cr = word ^ Cr;
+            const std::uint64_t found = ((lf - Ones) & ~lf & Highs) | ((cr - Ones) & ~cr & Highs);
+            if (found)
+                return begin + (std::countr_zero(found) >> 3);
+            begin += 8;
+        }
+    }
+    while (begin < end && *begin != '\n' && *begin != '\r')
+        ++begin;
+    return begin;
+}
 
 } // namespace Kestrov

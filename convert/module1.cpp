@@ -3,159 +3,154 @@
 #include "module1.h"
 #include "converter.h"
 #include "line_reader.h"
-#include "native_file.h"
 #include "output_file.h"
+#include "progress.h"
+#include "upper_case.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
-#include <cstdint>
-#include <limits>
+#include <cstring>
 #include <new>
-#include <optional>
+#include <string>
 
 namespace Kestrov::Module1 {
 
 namespace {
 
-constexpr int MinimumOutputLength = 10;
-const QString StartProgress = QStringLiteral("0%");
+constexpr std::uint64_t MinimumOutputLength = 10;
+constexpr std::string_view StartProgress = "0%";
 
-QString ErrorMessage(const SystemError& error) {
-    return QStringLiteral("Error ") + QString::number(error.code) + QStringLiteral("\r\n") +
-           error.description;
+NativeString Widen(std::string_view ascii) {
+    return NativeString(ascii.begin(), ascii.end());
 }
 
-// The percentage of the input read so far, rounded half to even. Empty when
-// the size is unknown (a file that measured zero bytes and still had lines);
-// then the progress display keeps its text and the conversion goes on.
-std::optional<std::int16_t> Percentage(std::int64_t consumed, std::int64_t endLocation,
-                                       SystemError& error) {
-    if (endLocation <= 0)
-        return std::nullopt;
-    const double value = std::nearbyint(static_cast<double>(consumed) / endLocation * 100.0);
-    if (value < std::numeric_limits<std::int16_t>::min() ||
-        value > std::numeric_limits<std::int16_t>::max()) {
-        error = SystemErrorOf(ERANGE);
-        return std::nullopt;
-    }
-    return static_cast<std::int16_t>(value);
-}
-
-// The percentage shown can only change once the bytes read pass the next
-// rounding boundary, (shown + 0.5) per cent of the file; a byte's margin covers
-// the rounding of the division. Skipping the division until then keeps the
-// per-line work small on files of millions of lines.
-std::int64_t NextPercentageAt(std::int64_t consumed, int shown, std::int64_t endLocation) {
-    if (endLocation <= 0 || shown < 0)
-        return consumed + 1;
-    const auto boundary =
-        static_cast<std::int64_t>((shown + 0.5) * static_cast<double>(endLocation) / 100.0);
-    return std::max(consumed + 1, boundary - 1);
-}
-
-// Reads the whole input through the converter rules, showing progress.
-// Returns false when the run must stop: `error` tells a failure from a program end.
-bool ReadInput(const QString& path, ConverterValues& values, RunServices& services,
-               SystemError& error) {
-    LineReader reader;
-    if ((error = reader.Open(path)).failed())
+// The extension test ignores case. Only ASCII letters upper-case to "F", "E"
+// and "N", so comparing the last four units is the same as upper-casing first.
+bool HasFenExtension(NativeView path) {
+    constexpr std::string_view Extension = ".FEN";
+    if (path.size() < Extension.size())
         return false;
-    const std::int64_t endLocation = reader.Size();
-
-    ResetConverter(values);
-    // Room for about the output of an ordinary file, so that the text rarely has
-    // to move while it grows; pages that stay unused cost no memory.
-    try {
-        values.pgnText.reserve(static_cast<std::size_t>(endLocation + endLocation / 4 + 4096));
-    } catch (const std::exception&) {
-        // Too large to ask for at once: the text grows as needed instead.
-    }
-
-    int shown = -1;
-    std::int64_t nextCheck = 0; // no new percentage can come before this many bytes
-    std::string_view line;
-    for (;;) {
-        const LineReader::Result result = reader.Next(line, error);
-        if (result == LineReader::Result::Failed)
-            return false;
-        if (result == LineReader::Result::End)
-            break;
-
-        ApplyRules(values, line);
-
-        if (reader.Consumed() >= nextCheck) {
-            const auto percentage = Percentage(reader.Consumed(), endLocation, error);
-            if (error.failed())
-                return false;
-            // Setting the same text again changes nothing a user could see.
-            if (percentage && *percentage != shown) {
-                shown = *percentage;
-                services.SetProgressText(QString::number(shown) + QStringLiteral(" %"));
-            }
-            nextCheck = NextPercentageAt(reader.Consumed(), shown, endLocation);
-        }
-        if (!services.PumpEvents())
-            return false;
-    }
-    return true;
+    const NativeView tail = path.substr(path.size() - Extension.size());
+    return std::equal(tail.begin(), tail.end(), Extension.begin(), [](NativeChar unit, char want) {
+        return (unit >= 'a' && unit <= 'z' ? unit - ('a' - 'A') : unit) == want;
+    });
 }
 
-ExitStatus EndRun(ExitStatus status, RunServices& services) {
+// The input file as a source of bytes.
+class FileSource : public ByteSource {
+  public:
+    explicit FileSource(const Platform::File& file) : file_(file) {}
+    SystemError Read(char* buffer, std::size_t capacity, std::size_t& got) override {
+        return Platform::Read(file_, buffer, capacity, got);
+    }
+
+  private:
+    const Platform::File& file_;
+};
+
+RunResult EndRun(RunResult result, RunServices& services) {
     if (services.IsBatchMode())
-        services.EndProgram(status);
-    return status;
+        services.EndProgram(result.status);
+    return result;
 }
 
-ExitStatus ReportFailure(const SystemError& error, RunServices& services) {
+RunResult ReportFailure(const SystemError& error, RunServices& services) {
     services.SetProgressText(StartProgress);
-    services.ShowMessage(ErrorMessage(error), MessageIcon::Critical);
-    return EndRun(ExitRunFailure, services);
+    services.ShowMessage("Error " + std::to_string(error.code) + "\r\n" + error.description,
+                         MessageIcon::Critical);
+    return EndRun({RunEnd::Failed, ExitRunFailure}, services);
+}
+
+// The percentage went out of range: the file grew while it was read.
+SystemError OutOfRangeError() {
+    return {ERANGE, std::strerror(ERANGE)};
+}
+
+// Reads the input through the converter rules into the output beside it.
+RunResult Convert(const NativeString& path, RunServices& services, const RunOptions& options) {
+    Platform::File input;
+    std::int64_t endLocation = 0;
+    if (SystemError error = Platform::OpenForReading(path, input, endLocation); error.failed())
+        return ReportFailure(error, services);
+
+    // Each run has its own values and files, so a run started from the event
+    // pump of another one cannot disturb it. The output reaches the disk block
+    // by block; it replaces the .PGN only once it is complete.
+    OutputFile output(OutputPathFor(path));
+    ConverterValues values(&output,
+                           std::max<std::size_t>(options.outputBlock, MinimumOutputLength));
+    FileSource source(input);
+    LineReader reader(source, options.inputBlock);
+    Progress progress(endLocation);
+    const bool showProgress = !services.IsBatchMode(); // nobody would see it
+    bool outOfRange = false;
+
+    for (bool ended = false; !ended;) {
+        const SystemError error = reader.ReadBlock(
+            [&](std::string_view line) {
+                ApplyRules(values, line);
+                if (!showProgress || !progress.Due(reader.Consumed()))
+                    return;
+                switch (progress.Update(reader.Consumed())) {
+                case Progress::Step::Changed:
+                    services.SetProgressText(std::to_string(progress.Shown()) + " %");
+                    break;
+                case Progress::Step::OutOfRange:
+                    outOfRange = true;
+                    break;
+                case Progress::Step::Same:
+                    break;
+                }
+            },
+            ended);
+        if (error.failed())
+            return ReportFailure(error, services);
+        if (outOfRange)
+            return ReportFailure(OutOfRangeError(), services);
+        if (values.pgnText.Error().failed())
+            return ReportFailure(values.pgnText.Error(), services);
+        // Window events run once a block; Exit and Esc end the run here.
+        if (!services.PumpEvents())
+            return {RunEnd::Stopped, ExitWritten};
+    }
+    (void)input.Close(); // read only: nothing to lose
+
+    if (values.pgnText.size() < MinimumOutputLength) {
+        services.ShowMessage("Conversion failed due to invalid FEN file!",
+                             MessageIcon::Exclamation);
+        return EndRun({RunEnd::Failed, ExitNothingToConvert}, services);
+    }
+    if (SystemError error = output.Commit(values.pgnText.Pending()); error.failed())
+        return ReportFailure(error, services);
+    return EndRun({RunEnd::Finished, ExitWritten}, services);
 }
 
 } // namespace
 
-QString OutputPathFor(const QString& path) {
-    const qsizetype nameStart = FileNameStart(path);
-    QString name = path.mid(nameStart).toUpper();
-    name.chop(4);
-    return path.left(nameStart) + name + QStringLiteral(".PGN");
+NativeString OutputPathFor(NativeView path) {
+    const std::size_t nameStart = Platform::FileNameStart(path);
+    NativeView name = path.substr(nameStart);
+    name.remove_suffix(std::min<std::size_t>(4, name.size()));
+    return NativeString(path.substr(0, nameStart)) + UpperCase(name) + Widen(".PGN");
 }
 
-ExitStatus ConvertFile(const QString& inputPath, RunServices& services) {
-    // The extension test ignores case; the file is opened under its own name,
-    // since a file system may tell upper from lower case.
-    QString path = inputPath;
-    path.remove(u'"');
-    if (!path.toUpper().endsWith(QStringLiteral(".FEN"))) {
+RunResult ConvertFile(NativeView inputPath, RunServices& services, const RunOptions& options) {
+    // The file is opened under its own name, since a file system may tell
+    // upper from lower case; only the output name is upper case.
+    NativeString path(inputPath);
+    std::erase(path, NativeChar('"'));
+    if (!HasFenExtension(path)) {
         services.SetProgressText(StartProgress);
-        services.ShowMessage(QStringLiteral("Please enter a FEN file!"), MessageIcon::Critical);
+        services.ShowMessage("Please enter a FEN file!", MessageIcon::Critical);
         services.EndProgram(ExitWrongExtension);
-        return ExitWrongExtension;
+        return {RunEnd::Failed, ExitWrongExtension};
     }
-
-    SystemError error;
-    ExitStatus status = ExitWritten;
     try {
-        // Each run has its own values, so a run started from the event pump
-        // of another one cannot disturb it.
-        ConverterValues values;
-        if (!ReadInput(path, values, services, error)) {
-            if (!error.failed())
-                return ExitWritten; // the program is ending; nothing is written
-        } else if (values.pgnText.size() < MinimumOutputLength) {
-            services.ShowMessage(QStringLiteral("Conversion failed due to invalid FEN file!"),
-                                 MessageIcon::Exclamation);
-            status = ExitNothingToConvert;
-        } else {
-            error = WriteFileReplacing(OutputPathFor(path), values.pgnText);
-        }
+        return Convert(path, services, options);
     } catch (const std::bad_alloc&) {
-        error = SystemErrorOf(ENOMEM);
+        // Whatever the run had built is gone by now, the temporary included.
+        return ReportFailure(Platform::OutOfMemoryError(), services);
     }
-    if (error.failed())
-        return ReportFailure(error, services);
-    return EndRun(status, services);
 }
 
 } // namespace Kestrov::Module1

@@ -2,21 +2,39 @@
 
 #pragma once
 
+#include "platform.h"
 #include "run_services.h"
 
-#include <QString>
+#include <cstddef>
 
 namespace Kestrov::Module1 {
 
+// How a run ended.
+enum class RunEnd {
+    Finished, // the output was written
+    Failed,   // a message told the user why nothing was written
+    Stopped,  // the program is ending (Exit, Esc); nothing was written
+};
+
+struct RunResult {
+    RunEnd end;
+    ExitStatus status; // what a batch run ends the program with
+};
+
+// Block sizes of a run; tests make them small to cross block edges often.
+struct RunOptions {
+    std::size_t inputBlock = std::size_t{256} << 10;
+    std::size_t outputBlock = std::size_t{256} << 10;
+};
+
 // Converts the position file named by `inputPath` (double quotes allowed)
 // into a ".PGN" file beside it, reporting progress and every failure through
-// `services`. In batch mode every exit ends the program. Returns how the run
-// went, as the exit status a batch run ends with.
-ExitStatus ConvertFile(const QString& inputPath, RunServices& services);
+// `services`. In batch mode every exit ends the program.
+RunResult ConvertFile(NativeView inputPath, RunServices& services, const RunOptions& options = {});
 
 // The output path for an input path with its quotes removed: the folder as
 // given, the file name upper-cased with its last four characters turned into
-// ".PGN". Only meaningful for a path whose name ends in ".FEN" in any case.
-QString OutputPathFor(const QString& path);
+// ".PGN". Only meaningful for a name that ends in ".FEN" in any case.
+NativeString OutputPathFor(NativeView path);
 
 } // namespace Kestrov::Module1

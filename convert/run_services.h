@@ -1,10 +1,11 @@
 // Kestrov — what a conversion run needs from its surroundings.
 //
-// The run links no widgets: the window (or a test) implements these services.
+// The run knows no window: each front end (or a test) implements these
+// services. Texts are UTF-8.
 
 #pragma once
 
-#include <QString>
+#include <string_view>
 
 namespace Kestrov {
 
@@ -24,14 +25,14 @@ class RunServices {
     virtual ~RunServices() = default;
 
     // Sets the progress display and repaints it at once.
-    virtual void SetProgressText(const QString& text) = 0;
+    virtual void SetProgressText(std::string_view text) = 0;
 
     // Runs pending window events. Returns false when the program is ending
     // and the run must stop at once (a real program end never returns).
     virtual bool PumpEvents() = 0;
 
     // Shows a modal message and waits until it is dismissed.
-    virtual void ShowMessage(const QString& text, MessageIcon icon) = 0;
+    virtual void ShowMessage(std::string_view text, MessageIcon icon) = 0;
 
     // Ends the program at once with the given status. Only test doubles return.
     virtual void EndProgram(int status) = 0;

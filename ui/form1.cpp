@@ -1,16 +1,17 @@
 // Kestrov — the program's one window.
 
 #include "form1.h"
-#include "module1.h"
-#include "run_services.h"
+#include "uri_list.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <QSysInfo>
 #include <QUrl>
 
 namespace Kestrov {
@@ -26,17 +27,6 @@ constexpr QColor BevelLight(250, 250, 250);
 constexpr QColor BevelDark(112, 112, 112);
 constexpr int LabelFontPixels = 11;
 constexpr int IconSizes[] = {16, 32, 48, 64, 128, 256};
-
-// The local files a drag carries, in the order the source gave them.
-QStringList DroppedFiles(const QMimeData* data) {
-    QStringList files;
-    if (!data || !data->hasUrls())
-        return files;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
-    return files;
-}
 
 QLabel* MakeLabel(const QString& caption, QRect geometry, QColor background, QColor text,
                   QFrame::Shadow shadow, QWidget* parent) {
@@ -65,7 +55,26 @@ void SetBackground(QLabel* label, QColor colour) {
     label->setPalette(palette);
 }
 
+constexpr char UriListFormat[] = "text/uri-list";
+
 } // namespace
+
+std::vector<NativeString> DroppedFiles(const QMimeData* data) {
+    if (!data)
+        return {};
+    // The list as the source sent it, read byte for byte; see uri_list.h.
+    if (data->hasFormat(QLatin1String(UriListFormat))) {
+        const QByteArray list = data->data(QLatin1String(UriListFormat));
+        const QByteArray host = QSysInfo::machineHostName().toUtf8();
+        return LocalFilesOfUriList({list.constData(), static_cast<std::size_t>(list.size())},
+                                   {host.constData(), static_cast<std::size_t>(host.size())});
+    }
+    std::vector<NativeString> files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    return files;
+}
 
 QIcon KnightIcon() {
     QIcon icon;
@@ -114,30 +123,29 @@ void Form1::mouseMoveEvent(QMouseEvent*) {
 
 void Form1::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape)
-        EndProgram();
+        emit EscPressed();
     // Every other key is ignored.
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedFiles(event->mimeData()).isEmpty())
+    if (!DroppedFiles(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void Form1::dragMoveEvent(QDragMoveEvent* event) {
-    if (!DroppedFiles(event->mimeData()).isEmpty())
+    if (!DroppedFiles(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void Form1::dropEvent(QDropEvent* event) {
-    const QStringList files = DroppedFiles(event->mimeData());
-    if (files.isEmpty())
+    const std::vector<NativeString> files = DroppedFiles(event->mimeData());
+    if (files.empty())
         return; // text or a web address: nothing to convert
     event->acceptProposedAction();
-    // Runs once the drop has been answered, so the program the file came from
-    // is not held for the length of the conversion.
-    const QString inputPath = files.first();
+    // Reported once the drop has been answered, so the program the file came
+    // from is not held for the length of the conversion.
     QMetaObject::invokeMethod(
-        this, [this, inputPath] { ConvertDropped(inputPath); }, Qt::QueuedConnection);
+        this, [this, path = files.front()] { emit FileDropped(path); }, Qt::QueuedConnection);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -163,17 +171,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 void Form1::Label1Click() {
     close();
-    EndProgram();
-}
-
-void Form1::EndProgram() {
-    if (services_)
-        services_->EndProgram(ExitWritten);
-}
-
-void Form1::ConvertDropped(const QString& inputPath) {
-    if (services_)
-        Module1::ConvertFile(inputPath, *services_);
+    emit ExitClicked();
 }
 
 } // namespace Kestrov

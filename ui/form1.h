@@ -1,19 +1,29 @@
 // Kestrov — the program's one window.
+//
+// The window knows nothing of conversions: it reports a dropped file, a click
+// on "Exit" and the Esc key as signals, and start-up wires them to the run.
 
 #pragma once
+
+#include "platform.h"
 
 #include <QIcon>
 #include <QPixmap>
 #include <QWidget>
 
+#include <vector>
+
 class QLabel;
+class QMimeData;
 
 namespace Kestrov {
 
-class RunServices;
-
 // The knight icon in every size the program carries.
 QIcon KnightIcon();
+
+// The local files a drop carries, in the order the source gave them, as the
+// system's own path bytes.
+std::vector<NativeString> DroppedFiles(const QMimeData* data);
 
 class Form1 : public QWidget {
     Q_OBJECT
@@ -21,11 +31,15 @@ class Form1 : public QWidget {
   public:
     explicit Form1(QWidget* parent = nullptr);
 
-    // What drops, "Exit" and Esc work through; set before the window is shown.
-    void SetRunServices(RunServices& services) { services_ = &services; }
-
     QLabel* Label1 = nullptr; // "Exit"
     QLabel* Label3 = nullptr; // the progress display
+
+  signals:
+    // The first file of a drop, once the drop has been answered.
+    void FileDropped(const Kestrov::NativeString& path);
+    // "Exit" was clicked; the window is already closed.
+    void ExitClicked();
+    void EscPressed();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,10 +52,7 @@ class Form1 : public QWidget {
 
   private:
     void Label1Click();
-    void EndProgram();
-    void ConvertDropped(const QString& inputPath);
 
-    RunServices* services_ = nullptr;
     QPixmap picture_;
     QPixmap picture2x_;
 };

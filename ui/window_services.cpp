@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include <QCoreApplication>
@@ -15,62 +16,61 @@ namespace Kestrov {
 
 namespace {
 
-// Window events run at least this often during a run; pumping after every
-// line would cost more than the conversion itself on a large file.
-constexpr qint64 PumpIntervalMs = 5;
-constexpr int ClockEveryCalls = 16;
-
-void EndProcess(int status) {
-    // At once: no further events run, and the system closes files and windows.
-    std::fflush(nullptr);
-    std::_Exit(status);
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
 
-WindowServices::WindowServices(Form1& form, bool batchMode, bool headless, EndFunction end)
-    : form_(form), batchMode_(batchMode), headless_(headless),
-      end_(end ? std::move(end) : EndFunction(EndProcess)) {
-    sincePump_.start();
+WindowServices::WindowServices(Form1& form, Options options)
+    : form_(form), options_(std::move(options)) {
+    if (!options_.end)
+        options_.end = EndProcess;
 }
 
-void WindowServices::SetProgressText(const QString& text) {
-    form_.Label3->setText(text);
+void WindowServices::SetProgressText(std::string_view text) {
+    form_.Label3->setText(FromUtf8(text));
     form_.Label3->repaint();
 }
 
 bool WindowServices::PumpEvents() {
-    if (ending_)
-        return false;
-    // Reading the clock costs more than a short line; look at it every few lines.
-    if (++callsSinceClock_ < ClockEveryCalls)
-        return true;
-    callsSinceClock_ = 0;
-    if (sincePump_.elapsed() >= PumpIntervalMs) {
+    // The run calls this once per block of input, a fraction of a millisecond
+    // of work, so the window answers at once.
+    if (!ending_)
         QCoreApplication::processEvents();
-        sincePump_.restart();
-    }
     return !ending_; // Exit or Esc may have come in among those events
 }
 
-void WindowServices::ShowMessage(const QString& text, MessageIcon icon) {
-    if (headless_) {
-        QString line = text;
-        line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-        std::fflush(stderr);
-        return;
-    }
-    const auto boxIcon =
-        icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Warning;
-    QMessageBox box(boxIcon, QStringLiteral("Kestrov"), text, QMessageBox::Ok,
-                    form_.isVisible() ? &form_ : nullptr);
-    box.exec();
+void WindowServices::ShowMessage(std::string_view text, MessageIcon icon) {
+    if (options_.headless)
+        PrintMessage(text);
+    else
+        ShowMessageBox(text, icon, form_.isVisible() ? &form_ : nullptr);
 }
 
 void WindowServices::EndProgram(int status) {
     ending_ = true;
-    end_(status);
+    options_.end(status);
+}
+
+void ShowMessageBox(std::string_view text, MessageIcon icon, QWidget* parent) {
+    const auto boxIcon =
+        icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Warning;
+    QMessageBox box(boxIcon, QStringLiteral("Kestrov"), FromUtf8(text), QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void PrintMessage(std::string_view text) {
+    std::string line(text);
+    for (std::size_t at = line.find("\r\n"); at != std::string::npos; at = line.find("\r\n", at))
+        line.erase(at, 1);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+void EndProcess(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 } // namespace Kestrov

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include <QElapsedTimer>
+class QWidget;
 
 namespace Kestrov {
 
@@ -19,24 +19,35 @@ class WindowServices : public RunServices {
     // event pump tells the running conversion to stop.
     using EndFunction = std::function<void(int status)>;
 
-    // Without a display (`headless`) messages go to standard error instead of
-    // boxes that nobody could dismiss.
-    WindowServices(Form1& form, bool batchMode, bool headless, EndFunction end = {});
+    struct Options {
+        // Without a display, messages go to standard error instead of boxes
+        // that nobody could dismiss.
+        bool headless = false;
+        EndFunction end; // empty: end the process
+    };
 
-    void SetProgressText(const QString& text) override;
+    WindowServices(Form1& form, Options options);
+
+    void SetProgressText(std::string_view text) override;
     bool PumpEvents() override;
-    void ShowMessage(const QString& text, MessageIcon icon) override;
+    void ShowMessage(std::string_view text, MessageIcon icon) override;
     void EndProgram(int status) override;
-    bool IsBatchMode() const override { return batchMode_; }
+    bool IsBatchMode() const override { return false; }
 
   private:
     Form1& form_;
-    bool batchMode_;
-    bool headless_;
-    EndFunction end_;
+    Options options_;
     bool ending_ = false;
-    QElapsedTimer sincePump_;
-    int callsSinceClock_ = 0;
 };
+
+// Shows a message as a modal box titled "Kestrov" over `parent` (or none).
+void ShowMessageBox(std::string_view text, MessageIcon icon, QWidget* parent);
+
+// Writes a message to standard error, a line for each of its lines.
+void PrintMessage(std::string_view text);
+
+// Ends the process at once: no further events run, and the system closes
+// files and windows.
+[[noreturn]] void EndProcess(int status);
 
 } // namespace Kestrov

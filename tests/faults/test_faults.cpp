@@ -69,7 +69,7 @@ QByteArray Converted(std::string_view bytes) {
         const bool crLf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
         bytes.remove_prefix(end + (crLf ? 2 : 1));
     }
-    return QByteArray::fromStdString(values.pgnText);
+    return QByteArray::fromStdString(std::string(values.pgnText.Pending()));
 }
 
 // A tiny tmpfs mounted for one test and unmounted whatever the test's outcome.
@@ -372,10 +372,11 @@ void TestFaults::unusualPaths_data() {
                                    << "o'clock.fen"
                                    << "Ann's sets/o'clock.fen"
                                    << "O'CLOCK.PGN";
+    // One character for one: "ß" has no single upper-case letter and stays.
     QTest::newRow("non-ASCII") << "Études d'échecs"
                                << "ströme ß ǆ.fen"
                                << "Études d'échecs/ströme ß ǆ.fen"
-                               << "STRÖME SS Ǆ.PGN";
+                               << "STRÖME ß Ǆ.PGN";
     QTest::newRow("non-ASCII, wider than two bytes") << "象棋"
                                                      << "残局 ♞.fen"
                                                      << "象棋/残局 ♞.fen"

@@ -2,6 +2,7 @@
 // keys, "Exit", drops and the messages a dropped file can bring.
 
 #include "form1.h"
+#include "startup.h"
 #include "test_files.h"
 #include "window_services.h"
 
@@ -18,7 +19,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 using namespace Kestrov;
@@ -68,14 +71,15 @@ QColor Background(const QLabel* label) {
 // instead of ending the test.
 struct Window {
     Window() {
-        form.SetRunServices(services);
+        WireWindow(form, services);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
     }
 
     Form1 form;
     QList<int> ends;
-    WindowServices services{form, false, false, [this](int status) { ends << status; }};
+    WindowServices services{form,
+                            {.headless = false, .end = [this](int status) { ends << status; }}};
 };
 
 // Reads and dismisses every message box that comes up while it lives.
@@ -112,6 +116,22 @@ QMimeData* FileData(const QStringList& paths) {
     data->setUrls(urls);
     return data;
 }
+
+// A list exactly as a drag source sent it: QMimeData::setData would parse a
+// "text/uri-list" into URLs and encode them again.
+class RawUriList : public QMimeData {
+  public:
+    explicit RawUriList(QByteArray list) : list_(std::move(list)) {}
+    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+
+  protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override {
+        return format == u"text/uri-list" ? QVariant(list_) : QVariant();
+    }
+
+  private:
+    QByteArray list_;
+};
 
 // Drops `data` on the window as the platform would: enter, then drop.
 // Returns whether the window accepted the drag.
@@ -162,6 +182,8 @@ class TestForm1 : public QObject {
     void endDuringLargeConversionWritesNothing_data();
     void endDuringLargeConversionWritesNothing();
     void dropDuringConversion();
+    void rawUriLists_data();
+    void rawUriLists();
 };
 
 void TestForm1::window() {
@@ -408,14 +430,14 @@ void TestForm1::dropDuringConversion() {
     Window window;
     const std::unique_ptr<QMimeData> second(FileData({dir.filePath("small.fen")}));
     DuringRun during(window.form, [&] { Drop(window.form, second.get()); });
-    // The second file is done while the first is still being read.
+    // The second file is done while the first is still being read: seen right
+    // after its run returns, from a slot connected after the window's wiring.
     bool nested = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        nested = nested || (QFile::exists(dir.filePath("SMALL.PGN")) &&
-                            !QFile::exists(dir.filePath("LARGE.PGN")));
+    QObject::connect(&window.form, &Form1::FileDropped, [&](const NativeString& path) {
+        if (path.ends_with("small.fen"))
+            nested = QFile::exists(dir.filePath("SMALL.PGN")) &&
+                     !QFile::exists(dir.filePath("LARGE.PGN"));
     });
-    watch.start(0);
 
     const std::unique_ptr<QMimeData> first(FileData({dir.filePath("large.fen")}));
     Drop(window.form, first.get());
@@ -426,6 +448,51 @@ void TestForm1::dropDuringConversion() {
     QCOMPARE(ReadFile(dir.filePath("LARGE.PGN")), large.output);
     QCOMPARE(window.form.Label3->text(), QStringLiteral("100 %"));
     QCOMPARE(window.ends, QList<int>{});
+}
+
+void TestForm1::rawUriLists_data() {
+    QTest::addColumn<QByteArray>("name");    // the file on disk, as bytes
+    QTest::addColumn<QByteArray>("line");    // how the list names it, after "file://"
+    QTest::addColumn<QByteArray>("written"); // the output's name
+    QTest::newRow("# unencoded") << QByteArray("Set #2.fen") << QByteArray("Set #2.fen")
+                                 << QByteArray("SET #2.PGN");
+    QTest::newRow("? unencoded") << QByteArray("Mate in 2?.fen") << QByteArray("Mate in 2?.fen")
+                                 << QByteArray("MATE IN 2?.PGN");
+    QTest::newRow("# encoded") << QByteArray("Set #2.fen") << QByteArray("Set%20%232.fen")
+                               << QByteArray("SET #2.PGN");
+    QTest::newRow("raw UTF-8") << QByteArray("\xc3\xa9tude.fen") << QByteArray("\xc3\xa9tude.fen")
+                               << QByteArray("\xc3\x89TUDE.PGN");
+    QTest::newRow("Latin-1 byte, encoded")
+        << QByteArray("\xe9tude.fen") << QByteArray("%E9tude.fen") << QByteArray("\xe9TUDE.PGN");
+    QTest::newRow("Latin-1 byte, raw")
+        << QByteArray("\xe9tude.fen") << QByteArray("\xe9tude.fen") << QByteArray("\xe9TUDE.PGN");
+}
+
+void TestForm1::rawUriLists() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, written);
+    // Names that are not UTF-8 have no QString form: files by their bytes.
+    QTemporaryDir dir;
+    const std::string folder = QFile::encodeName(dir.path()).toStdString() + '/';
+    {
+        std::ofstream input(folder + name.toStdString(), std::ios::binary);
+        input << SmallInput.toStdString();
+    }
+
+    // As Xfe sends it: a comment, then lines that are not percent-encoded.
+    auto data = std::make_unique<RawUriList>(
+        "# dropped\r\nfile://" + QByteArray::fromStdString(folder) + line + "\r\nfile://" +
+        QByteArray::fromStdString(folder) + "other.fen\r\n");
+    Window window;
+    MessageCatcher catcher;
+    QVERIFY(Drop(window.form, data.get()));
+    QCoreApplication::processEvents();
+    QCOMPARE(catcher.messages.size(), 0);
+    std::ifstream output(folder + written.toStdString(), std::ios::binary);
+    QVERIFY2(output, written.constData());
+    const std::string bytes{std::istreambuf_iterator<char>(output), {}};
+    QCOMPARE(QByteArray::fromStdString(bytes), SmallOutput);
 }
 
 QTEST_MAIN(TestForm1)

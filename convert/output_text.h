@@ -1,0 +1,65 @@
+// Kestrov — the output text of a run, handed on in blocks as it grows.
+//
+// The converter rules append to it and never fail. With a sink, the text is
+// passed on whenever a block is full, so a run holds one block however long
+// its output; without one it is kept whole in memory (tests, the fuzzer). A
+// failure of the sink is kept, and later text is dropped, until the run asks.
+
+#pragma once
+
+#include "platform.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Kestrov {
+
+class OutputSink {
+  public:
+    virtual ~OutputSink() = default;
+    virtual SystemError Write(std::string_view bytes) = 0;
+};
+
+class OutputText {
+  public:
+    static constexpr std::size_t DefaultBlock = std::size_t{256} << 10;
+
+    explicit OutputText(OutputSink* sink = nullptr, std::size_t blockSize = DefaultBlock);
+
+    void append(std::string_view bytes) {
+        if (bytes.size() <= room_) {
+            block_.append(bytes);
+            room_ -= bytes.size();
+        } else {
+            Spill(bytes);
+        }
+    }
+
+    // Every byte appended since the start, passed on or not.
+    std::uint64_t size() const { return passedOn_ + block_.size(); }
+
+    // The text not yet passed on: the whole text when there is no sink.
+    std::string_view Pending() const { return block_; }
+
+    // Passes on what is pending.
+    SystemError Flush();
+
+    // The first failure of the sink, if any.
+    const SystemError& Error() const { return error_; }
+
+    void clear();
+
+  private:
+    void Spill(std::string_view bytes);
+
+    OutputSink* sink_;
+    std::size_t blockSize_;
+    std::string block_;
+    std::size_t room_;
+    std::uint64_t passedOn_ = 0;
+    SystemError error_;
+};
+
+} // namespace Kestrov

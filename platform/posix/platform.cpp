@@ -1,0 +1,192 @@
+// Kestrov — the platform layer on POSIX systems: files by descriptor, names as bytes.
+
+#include "platform.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Kestrov::Platform {
+
+namespace {
+
+// Paths reach the system as NUL-terminated strings; a view need not be one.
+std::string Terminated(NativeView path) {
+    return std::string(path);
+}
+
+SystemError ErrorOf(int code) {
+    // strerror_r in its GNU form: the text may or may not land in the buffer.
+    char buffer[256] = {};
+    const char* text = strerror_r(code, buffer, sizeof buffer);
+    return {code, text ? std::string(text) : std::string()};
+}
+
+SystemError LastError() {
+    // A failing call that left errno unset still has to report a failure.
+    return ErrorOf(errno != 0 ? errno : EIO);
+}
+
+int Descriptor(const File& file) {
+    return static_cast<int>(file.Handle());
+}
+
+} // namespace
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        (void)Close();
+        handle_ = other.handle_;
+        other.handle_ = NoHandle;
+    }
+    return *this;
+}
+
+File::~File() {
+    (void)Close();
+}
+
+SystemError File::Close() {
+    if (handle_ == NoHandle)
+        return {};
+    const int descriptor = static_cast<int>(handle_);
+    handle_ = NoHandle;
+    // After a failed close the descriptor is gone all the same; never retry it.
+    if (::close(descriptor) != 0)
+        return LastError();
+    return {};
+}
+
+SystemError OpenForReading(NativeView path, File& file, std::int64_t& size) {
+    const int descriptor = ::open(Terminated(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return LastError();
+    file = File(descriptor);
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        return LastError();
+    // A folder opens for reading; what reading it then reports depends on the
+    // file system, so say plainly what it is.
+    if (S_ISDIR(status.st_mode))
+        return ErrorOf(EISDIR);
+    size = S_ISREG(status.st_mode) ? static_cast<std::int64_t>(status.st_size) : 0;
+    return {};
+}
+
+SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size_t& got) {
+    for (;;) {
+        const ssize_t count = ::read(Descriptor(file), buffer, capacity);
+        if (count >= 0) {
+            got = static_cast<std::size_t>(count);
+            return {};
+        }
+        if (errno != EINTR)
+            return LastError();
+    }
+}
+
+SystemError CreateNew(NativeView path, File& file) {
+    const int descriptor =
+        ::open(Terminated(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return LastError();
+    file = File(descriptor);
+    return {};
+}
+
+bool IsAlreadyExists(const SystemError& error) {
+    return error.code == EEXIST;
+}
+
+SystemError Write(const File& file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(Descriptor(file), bytes.data(), bytes.size());
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return LastError();
+        }
+        if (count == 0)
+            return ErrorOf(EIO);
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return {};
+}
+
+SystemError FlushToDisk(const File& file) {
+    if (::fsync(Descriptor(file)) != 0)
+        return LastError();
+    return {};
+}
+
+SystemError ReplaceFile(NativeView from, NativeView to) {
+    if (::rename(Terminated(from).c_str(), Terminated(to).c_str()) != 0)
+        return LastError();
+    return {};
+}
+
+void SyncFolderOf(NativeView path) {
+    const std::size_t nameStart = FileNameStart(path);
+    const std::string folder =
+        nameStart == 0 ? std::string(".") : Terminated(path.substr(0, nameStart));
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+
+void RemoveFile(NativeView path) {
+    ::unlink(Terminated(path).c_str());
+}
+
+std::size_t FileNameStart(NativeView path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == NativeView::npos ? 0 : slash + 1;
+}
+
+NativeString CommandLine(int argc, char** argv) {
+    NativeString text;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            text += ' ';
+        text += argv[i];
+    }
+    return text;
+}
+
+SystemError OutOfMemoryError() {
+    return ErrorOf(ENOMEM);
+}
+
+std::string DisplayText(NativeView path) {
+    // Valid UTF-8 passes; any other byte becomes U+FFFD.
+    std::string text;
+    text.reserve(path.size());
+    std::size_t at = 0;
+    while (at < path.size()) {
+        const auto lead = static_cast<unsigned char>(path[at]);
+        std::size_t length = lead < 0x80                   ? 1
+                             : lead >= 0xc2 && lead < 0xe0 ? 2
+                             : lead >= 0xe0 && lead < 0xf0 ? 3
+                             : lead >= 0xf0 && lead < 0xf5 ? 4
+                                                           : 0;
+        bool valid = length != 0 && at + length <= path.size();
+        for (std::size_t i = 1; valid && i < length; ++i)
+            valid = (static_cast<unsigned char>(path[at + i]) & 0xc0) == 0x80;
+        if (valid) {
+            text.append(path.substr(at, length));
+            at += length;
+        } else {
+            text += "\xef\xbf\xbd";
+            ++at;
+        }
+    }
+    return text;
+}
+
+} // namespace Kestrov::Platform

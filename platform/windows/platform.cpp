@@ -1,0 +1,251 @@
+// Kestrov — files, the command line and the system's errors on Windows.
+//
+// Paths stay UTF-16 from the command line or the drop to CreateFileW; nothing
+// goes through the C runtime's narrow or "x"-mode file functions.
+
+#include "platform.h"
+#include "windows_extras.h"
+
+#include <algorithm>
+
+#include <windows.h>
+
+// windows.h maps this name to its own ReplaceFileW; the layer's function is meant.
+#undef ReplaceFile
+
+namespace Kestrov {
+
+namespace {
+
+// ReadFile and WriteFile take a 32-bit count; larger requests go in pieces.
+constexpr std::size_t MaxTransfer = std::size_t{1} << 30;
+
+// A folder is refused with "The directory name is invalid.": the system
+// itself answers an open of a folder with "Access is denied.", which sends the
+// user looking for a permission problem that is not there.
+constexpr DWORD DirectoryRefused = ERROR_DIRECTORY;
+
+HANDLE AsHandle(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+SystemError LastError() {
+    return Platform::SystemErrorOf(GetLastError());
+}
+
+// CreateFileW and friends need a terminated string.
+std::wstring Terminated(NativeView path) {
+    return std::wstring(path);
+}
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsBlank(wchar_t c) {
+    return c == L' ' || c == L'\t';
+}
+
+} // namespace
+
+namespace Platform {
+
+std::string Utf8FromWide(std::wstring_view text) {
+    if (text.empty())
+        return {};
+    const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX / 4));
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, result.data(), bytes, nullptr, nullptr);
+    return result;
+}
+
+std::wstring WideFromUtf8(std::string_view text) {
+    if (text.empty())
+        return {};
+    const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX / 2));
+    const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    std::wstring result(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, result.data(), units);
+    return result;
+}
+
+SystemError SystemErrorOf(unsigned long code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&buffer),
+        0, nullptr);
+    std::wstring_view text(buffer ? buffer : L"", length);
+    // The system's texts end in CR LF, which the message layout does not want.
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
+        text.remove_suffix(1);
+    std::string description =
+        text.empty() ? "Unknown error " + std::to_string(code) : Utf8FromWide(text);
+    LocalFree(buffer);
+    return {static_cast<int>(code), std::move(description)};
+}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        (void)Close();
+        handle_ = other.handle_;
+        other.handle_ = NoHandle;
+    }
+    return *this;
+}
+
+File::~File() {
+    (void)Close();
+}
+
+SystemError File::Close() {
+    if (!IsOpen())
+        return {};
+    const HANDLE handle = AsHandle(handle_);
+    handle_ = NoHandle;
+    return CloseHandle(handle) ? SystemError{} : LastError();
+}
+
+SystemError OpenForReading(NativeView path, File& file, std::int64_t& size) {
+    const std::wstring name = Terminated(path);
+    // Others may go on reading and writing it; the run reads what is there.
+    const HANDLE handle =
+        CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        return SystemErrorOf(code == ERROR_ACCESS_DENIED && IsFolder(name) ? DirectoryRefused
+                                                                           : code);
+    }
+    file = File(reinterpret_cast<std::intptr_t>(handle));
+    // Some file systems (Wine's among them) open a folder as if it were a file.
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileInformationByHandle(handle, &information) &&
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        (void)file.Close();
+        return SystemErrorOf(DirectoryRefused);
+    }
+    LARGE_INTEGER length{};
+    if (!GetFileSizeEx(handle, &length)) {
+        const SystemError error = LastError();
+        (void)file.Close();
+        return error;
+    }
+    size = length.QuadPart;
+    return {};
+}
+
+SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size_t& got) {
+    DWORD read = 0;
+    got = 0;
+    if (!ReadFile(AsHandle(file.Handle()), buffer,
+                  static_cast<DWORD>(std::min(capacity, MaxTransfer)), &read, nullptr)) {
+        // A pipe whose writer is gone has simply ended.
+        if (GetLastError() == ERROR_BROKEN_PIPE)
+            return {};
+        return LastError();
+    }
+    got = read;
+    return {};
+}
+
+SystemError CreateNew(NativeView path, File& file) {
+    const std::wstring name = Terminated(path);
+    // Hidden while half-written. Deleting is shared so that the stop cleanup,
+    // on another thread, can remove it while this handle is still open.
+    const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return LastError();
+    file = File(reinterpret_cast<std::intptr_t>(handle));
+    return {};
+}
+
+bool IsAlreadyExists(const SystemError& error) {
+    return error.code == ERROR_FILE_EXISTS || error.code == ERROR_ALREADY_EXISTS;
+}
+
+SystemError Write(const File& file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        if (!WriteFile(AsHandle(file.Handle()), bytes.data(),
+                       static_cast<DWORD>(std::min(bytes.size(), MaxTransfer)), &written, nullptr))
+            return LastError();
+        if (written == 0)
+            return SystemErrorOf(ERROR_WRITE_FAULT);
+        bytes.remove_prefix(written);
+    }
+    return {};
+}
+
+SystemError FlushToDisk(const File& file) {
+    return FlushFileBuffers(AsHandle(file.Handle())) ? SystemError{} : LastError();
+}
+
+SystemError ReplaceFile(NativeView from, NativeView to) {
+    const std::wstring source = Terminated(from);
+    const std::wstring target = Terminated(to);
+    // A rename keeps the file's attributes: the finished file must not stay
+    // hidden like the temporary it was.
+    if (!SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL))
+        return LastError();
+    // Refused while the target is read-only or held open by another program;
+    // the target is then left as it was.
+    if (!MoveFileExW(source.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return LastError();
+    return {};
+}
+
+void SyncFolderOf(NativeView) {
+    // MOVEFILE_WRITE_THROUGH has already made the rename durable.
+}
+
+void RemoveFile(NativeView path) {
+    DeleteFileW(Terminated(path).c_str());
+}
+
+std::size_t FileNameStart(NativeView path) {
+    const std::size_t separator = path.find_last_of(L"/\\");
+    if (separator != NativeView::npos)
+        return separator + 1;
+    // "C:set1.fen" names a file in drive C's current folder.
+    if (path.size() >= 2 && path[1] == L':' &&
+        ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')))
+        return 2;
+    return 0;
+}
+
+NativeString CommandLine(int, char**) {
+    // The program's name ends at the closing quote when it starts with one,
+    // otherwise at the first blank, as the system itself reads it.
+    const wchar_t* text = GetCommandLineW();
+    if (*text == L'"') {
+        ++text;
+        while (*text && *text != L'"')
+            ++text;
+        if (*text)
+            ++text;
+    } else {
+        while (*text && !IsBlank(*text))
+            ++text;
+    }
+    while (IsBlank(*text))
+        ++text;
+    return text;
+}
+
+SystemError OutOfMemoryError() {
+    return SystemErrorOf(ERROR_NOT_ENOUGH_MEMORY);
+}
+
+std::string DisplayText(NativeView path) {
+    return Utf8FromWide(path);
+}
+
+} // namespace Platform
+
+} // namespace Kestrov

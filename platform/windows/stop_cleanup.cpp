@@ -1,0 +1,82 @@
+// Kestrov — removing a half-written temporary when Windows stops the program.
+//
+// Console-control events (Ctrl+C, Ctrl+Break, a closed console, log-off,
+// shut-down) arrive on a thread of their own, and the window's WM_ENDSESSION
+// on the window's thread; both remove the temporaries named here. The names
+// live in fixed slots, so the handler neither allocates nor waits for a lock.
+
+#include "platform.h"
+#include "windows_extras.h"
+
+#include <atomic>
+
+#include <windows.h>
+
+namespace Kestrov::Platform {
+
+namespace {
+
+constexpr int SlotCount = 8; // a drop during a run starts a second run inside the first
+constexpr std::size_t MaxPathUnits = 32767; // the longest path Windows accepts
+
+enum SlotState : int { Free, Filling, Armed };
+
+struct Slot {
+    std::atomic<int> state{Free};
+    wchar_t path[MaxPathUnits + 1];
+};
+
+Slot slots[SlotCount];
+
+BOOL WINAPI OnConsoleControl(DWORD) {
+    RemovePendingTemporaries();
+    return FALSE; // the system's own handler then ends the program
+}
+
+} // namespace
+
+void RemovePendingTemporaries() {
+    for (Slot& slot : slots) {
+        // Taken from Armed to Filling so that only one caller removes it.
+        int armed = Armed;
+        if (slot.state.compare_exchange_strong(armed, Filling, std::memory_order_acq_rel)) {
+            DeleteFileW(slot.path);
+            slot.state.store(Free, std::memory_order_release);
+        }
+    }
+}
+
+void InstallStopCleanup() {
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
+int RemoveOnStop(NativeView path) {
+    if (path.size() > MaxPathUnits)
+        return -1;
+    for (int index = 0; index < SlotCount; ++index) {
+        Slot& slot = slots[index];
+        int free = Free;
+        if (!slot.state.compare_exchange_strong(free, Filling, std::memory_order_acquire))
+            continue;
+        path.copy(slot.path, path.size());
+        slot.path[path.size()] = L'\0';
+        slot.state.store(Armed, std::memory_order_release);
+        return index;
+    }
+    return -1;
+}
+
+void KeepOnStop(int slot) {
+    if (slot < 0 || slot >= SlotCount)
+        return;
+    // A cleanup that is removing the file right now finishes first.
+    int armed = Armed;
+    while (!slots[slot].state.compare_exchange_weak(armed, Free, std::memory_order_acq_rel)) {
+        if (armed == Free)
+            return;
+        armed = Armed;
+        SwitchToThread();
+    }
+}
+
+} // namespace Kestrov::Platform

@@ -1,0 +1,27 @@
+// Kestrov — what the Windows front end needs from the Windows platform layer
+// beyond the common header: text conversions and the end-session cleanup.
+
+#pragma once
+
+#include "platform.h"
+
+#include <string>
+#include <string_view>
+
+namespace Kestrov::Platform {
+
+// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
+std::string Utf8FromWide(std::wstring_view text);
+
+// UTF-8 to UTF-16; invalid bytes become U+FFFD.
+std::wstring WideFromUtf8(std::string_view text);
+
+// The system's error for a Windows error code, its text from FormatMessageW.
+SystemError SystemErrorOf(unsigned long code);
+
+// Removes every temporary named with RemoveOnStop now. The console-control
+// handler calls it; the window calls it on WM_ENDSESSION, which reaches a
+// window and not the handler. Safe to call from any thread.
+void RemovePendingTemporaries();
+
+} // namespace Kestrov::Platform

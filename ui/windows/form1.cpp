@@ -1,0 +1,321 @@
+// Kestrov — the program's one window, in plain Win32.
+//
+// A borderless popup with the chessboard picture and two labels it draws
+// itself. Sizes are at 96 dots per inch and scaled to the monitor's DPI (the
+// program is per-monitor DPI aware); above 100 % the picture comes from the
+// double-size JPEG.
+
+#include "form1.h"
+#include "picture.h"
+#include "windows_extras.h"
+
+namespace Kestrov {
+
+namespace {
+
+constexpr wchar_t ClassName[] = L"KestrovForm1";
+constexpr int ClientWidth = 346;
+constexpr int ClientHeight = 206;
+constexpr RECT Label1Bounds{288, 18, 288 + 46, 18 + 16};
+constexpr RECT Label3Bounds{288, 87, 288 + 46, 87 + 16};
+constexpr COLORREF LightGrey = RGB(192, 192, 192);
+constexpr COLORREF Red = RGB(255, 0, 0);
+constexpr COLORREF Black = RGB(0, 0, 0);
+constexpr COLORREF BevelLight = RGB(250, 250, 250);
+constexpr COLORREF BevelDark = RGB(112, 112, 112);
+constexpr int LabelFontPixels = 11;
+constexpr int IconResource = 1;
+constexpr wchar_t Escape = 27;
+
+// The window's DPI where the system can tell it (Windows 10 1607 and later),
+// otherwise the system's.
+UINT WindowDpi(HWND window) {
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow =
+        reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow)
+        if (const UINT dpi = getDpiForWindow(window); dpi != 0)
+            return dpi;
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+void FillColour(HDC dc, const RECT& area, COLORREF colour) {
+    SetDCBrushColor(dc, colour);
+    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+// A one-pixel bevel along the inside of `area`.
+void DrawBevel(HDC dc, const RECT& area, bool raised) {
+    const COLORREF topLeft = raised ? BevelLight : BevelDark;
+    const COLORREF bottomRight = raised ? BevelDark : BevelLight;
+    FillColour(dc, {area.left, area.top, area.right, area.top + 1}, topLeft);
+    FillColour(dc, {area.left, area.top, area.left + 1, area.bottom}, topLeft);
+    FillColour(dc, {area.left, area.bottom - 1, area.right, area.bottom}, bottomRight);
+    FillColour(dc, {area.right - 1, area.top + 1, area.right, area.bottom}, bottomRight);
+}
+
+} // namespace
+
+Form1::Form1(HINSTANCE instance)
+    : Label1{Label1Bounds, L"Exit", LightGrey, GetSysColor(COLOR_WINDOWTEXT), true},
+      Label3{Label3Bounds, L"0%", GetSysColor(COLOR_WINDOW), Black, false}, instance_(instance) {}
+
+Form1::~Form1() {
+    if (window_)
+        DestroyWindow(window_);
+    if (picture_)
+        DeleteObject(picture_);
+    if (font_)
+        DeleteObject(font_);
+}
+
+bool Form1::Create() {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProcedure;
+    windowClass.hInstance = instance_;
+    windowClass.hIcon = static_cast<HICON>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(IconResource), IMAGE_ICON,
+                   GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+    windowClass.hIconSm = static_cast<HICON>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(IconResource), IMAGE_ICON,
+                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.lpszClassName = ClassName;
+    RegisterClassExW(&windowClass);
+
+    // A popup has no frame, so the window is its client area. It has a
+    // taskbar button like any program's window.
+    window_ = CreateWindowExW(WS_EX_ACCEPTFILES | WS_EX_APPWINDOW, ClassName, L"Kestrov", WS_POPUP,
+                              0, 0, ClientWidth, ClientHeight, nullptr, nullptr, instance_, this);
+    if (!window_)
+        return false;
+    ApplyScale(WindowDpi(window_));
+
+    // Centred on the primary screen, as a new program's window is expected.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT client = Scaled({0, 0, ClientWidth, ClientHeight});
+    const RECT& screen = monitor.rcMonitor;
+    SetWindowPos(window_, nullptr, screen.left + (screen.right - screen.left - client.right) / 2,
+                 screen.top + (screen.bottom - screen.top - client.bottom) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
+}
+
+void Form1::Show(int showCommand) {
+    ShowWindow(window_, showCommand);
+    UpdateWindow(window_);
+}
+
+void Form1::SetProgressText(std::wstring_view text) {
+    Label3.caption = text;
+    if (!window_)
+        return;
+    const RECT area = Scaled(Label3.bounds);
+    InvalidateRect(window_, &area, FALSE);
+    UpdateWindow(window_);
+}
+
+LRESULT CALLBACK Form1::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<Form1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return form->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // the picture covers everything
+    case WM_MOUSEMOVE:
+        MouseMove(
+            Unscaled({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}));
+        return 0;
+    case WM_LBUTTONDOWN: {
+        const POINT at =
+            Unscaled({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        if (PtInRect(&Label1.bounds, at)) {
+            exitPressed_ = true; // a click is a press and a release on the label
+            SetCapture(window_);
+        }
+        return 0;
+    }
+    case WM_LBUTTONUP: {
+        const POINT at =
+            Unscaled({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        const bool click = exitPressed_ && PtInRect(&Label1.bounds, at);
+        exitPressed_ = false;
+        ReleaseCapture();
+        if (click)
+            Label1Click();
+        return 0;
+    }
+    case WM_CHAR:
+        if (static_cast<wchar_t>(wParam) == Escape)
+            EndProgram();
+        return 0; // every other key is ignored
+    case WM_DROPFILES:
+        ConvertDropped(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_CLOSE: // Alt+F4: as "Exit"
+        Label1Click();
+        return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        if (wParam) {
+            // The session may end the process as soon as this returns.
+            Platform::RemovePendingTemporaries();
+            EndProgram();
+        }
+        return 0;
+    case WM_DPICHANGED: {
+        ApplyScale(HIWORD(wParam));
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    default:
+        return DefWindowProcW(window_, message, wParam, lParam);
+    }
+}
+
+void Form1::Paint() {
+    PAINTSTRUCT paint;
+    const HDC target = BeginPaint(window_, &paint);
+    RECT client;
+    GetClientRect(window_, &client);
+
+    // Drawn off screen and copied in one piece, so the labels never flicker.
+    const HDC dc = CreateCompatibleDC(target);
+    const HBITMAP buffer = CreateCompatibleBitmap(target, client.right, client.bottom);
+    const HGDIOBJ oldBuffer = SelectObject(dc, buffer);
+    if (picture_) {
+        const HDC pictureDc = CreateCompatibleDC(target);
+        const HGDIOBJ oldPicture = SelectObject(pictureDc, picture_);
+        BitBlt(dc, 0, 0, client.right, client.bottom, pictureDc, 0, 0, SRCCOPY);
+        SelectObject(pictureDc, oldPicture);
+        DeleteDC(pictureDc);
+    } else {
+        FillColour(dc, client, LightGrey);
+    }
+
+    const HGDIOBJ oldFont = SelectObject(dc, font_);
+    SetBkMode(dc, TRANSPARENT);
+    for (const Label* label : {&Label1, &Label3}) {
+        RECT area = Scaled(label->bounds);
+        FillColour(dc, area, label->background);
+        DrawBevel(dc, area, label->raised);
+        SetTextColor(dc, label->text);
+        DrawTextW(dc, label->caption.c_str(), static_cast<int>(label->caption.size()), &area,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    SelectObject(dc, oldFont);
+
+    BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, oldBuffer);
+    DeleteObject(buffer);
+    DeleteDC(dc);
+    EndPaint(window_, &paint);
+}
+
+void Form1::MouseMove(POINT at) {
+    // No timer and no test of the colour: every move decides it afresh.
+    if (PtInRect(&Label1.bounds, at))
+        SetLabelBackground(Label1, Red);
+    else if (!PtInRect(&Label3.bounds, at)) // moving over the progress display changes nothing
+        SetLabelBackground(Label1, LightGrey);
+}
+
+void Form1::SetLabelBackground(Label& label, COLORREF colour) {
+    if (label.background == colour)
+        return;
+    label.background = colour;
+    const RECT area = Scaled(label.bounds);
+    InvalidateRect(window_, &area, FALSE);
+}
+
+void Form1::Label1Click() {
+    ShowWindow(window_, SW_HIDE); // closed first, then the program ends
+    EndProgram();
+}
+
+void Form1::EndProgram() {
+    if (events_.endRequested)
+        events_.endRequested();
+    else
+        PostQuitMessage(0);
+}
+
+void Form1::ConvertDropped(HDROP drop) {
+    // Only the first file counts. The drop is answered before the conversion
+    // starts, so the program the file came from is not held meanwhile.
+    std::wstring path;
+    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
+        path.resize(DragQueryFileW(drop, 0, nullptr, 0));
+        DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size() + 1));
+    }
+    DragFinish(drop);
+    if (!path.empty() && events_.fileDropped)
+        events_.fileDropped(path);
+}
+
+void Form1::ApplyScale(UINT dpi) {
+    dpi_ = dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+    const RECT client = Scaled({0, 0, ClientWidth, ClientHeight});
+
+    // The picture at its own size at 100 %, otherwise the double-size one
+    // brought to the window's size.
+    const bool own = dpi_ == USER_DEFAULT_SCREEN_DPI;
+    if (const HBITMAP picture = LoadJpegResource(instance_, own ? L"BACKGROUND" : L"BACKGROUND2X",
+                                                 client.right, client.bottom)) {
+        if (picture_)
+            DeleteObject(picture_);
+        picture_ = picture;
+    }
+
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    LOGFONTW font = metrics.lfMessageFont;
+    font.lfHeight = -MulDiv(LabelFontPixels, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
+    font.lfWidth = 0;
+    if (const HFONT made = CreateFontIndirectW(&font)) {
+        if (font_)
+            DeleteObject(font_);
+        font_ = made;
+    }
+
+    SetWindowPos(window_, nullptr, 0, 0, client.right, client.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+RECT Form1::Scaled(const RECT& logical) const {
+    const auto scale = [this](LONG value) {
+        return static_cast<LONG>(MulDiv(value, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI));
+    };
+    return {scale(logical.left), scale(logical.top), scale(logical.right), scale(logical.bottom)};
+}
+
+POINT Form1::Unscaled(POINT physical) const {
+    return {MulDiv(physical.x, USER_DEFAULT_SCREEN_DPI, static_cast<int>(dpi_)),
+            MulDiv(physical.y, USER_DEFAULT_SCREEN_DPI, static_cast<int>(dpi_))};
+}
+
+} // namespace Kestrov

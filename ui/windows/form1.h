@@ -1,0 +1,79 @@
+// Kestrov — the program's one window, in plain Win32.
+
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <windows.h>
+
+#include <shellapi.h> // after windows.h, which it needs
+
+namespace Kestrov {
+
+// A label the window draws itself: it takes no focus and has no window of its
+// own, so the window sees every pointer movement over it.
+struct Label {
+    RECT bounds; // at 96 dots per inch
+    std::wstring caption;
+    COLORREF background;
+    COLORREF text;
+    bool raised; // a bevel that stands out (Exit) or sinks in (progress)
+};
+
+class Form1 {
+  public:
+    explicit Form1(HINSTANCE instance);
+    ~Form1();
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+
+    // Creates the window, hidden and centred on the screen; false when the
+    // system gave no window.
+    bool Create();
+    void Show(int showCommand);
+    HWND Handle() const { return window_; }
+    bool IsVisible() const { return window_ && IsWindowVisible(window_); }
+
+    // What the window reports; set before it is shown. A drop hands over the
+    // first file's path; "Exit", Esc and the end of the session ask for the
+    // program to end.
+    struct Events {
+        std::function<void(std::wstring_view path)> fileDropped;
+        std::function<void()> endRequested;
+    };
+    void SetEvents(Events events) { events_ = std::move(events); }
+
+    // Sets the progress display and repaints it at once.
+    void SetProgressText(std::wstring_view text);
+
+    Label Label1; // "Exit"
+    Label Label3; // the progress display
+
+  private:
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void Paint();
+    void MouseMove(POINT at);
+    void Label1Click();
+    void EndProgram();
+    void ConvertDropped(HDROP drop);
+    void SetLabelBackground(Label& label, COLORREF colour);
+    void ApplyScale(UINT dpi);
+    RECT Scaled(const RECT& logical) const;
+    POINT Unscaled(POINT physical) const;
+
+    HINSTANCE instance_;
+    HWND window_ = nullptr;
+    Events events_;
+    HBITMAP picture_ = nullptr;
+    HFONT font_ = nullptr;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    bool exitPressed_ = false;
+};
+
+} // namespace Kestrov
