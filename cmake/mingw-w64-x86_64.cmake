@@ -1,0 +1,23 @@
+# Kestrov — cross-building the Windows program with Debian's MinGW-w64.
+#
+# The posix thread model of the compiler gives the standard library its
+# threads and locks; -static (set where the program is linked) keeps its
+# runtime inside the .exe. Built programs run under Wine, in a prefix inside
+# the build folder, through cmake/wine-run.
+
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(KESTROV_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${KESTROV_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${KESTROV_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${KESTROV_MINGW}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${KESTROV_MINGW})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Tests run the .exe files through Wine in the build folder's own prefix.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run;${CMAKE_BINARY_DIR}/wine-prefix)
