@@ -16,7 +16,7 @@ fail() {
 }
 
 for tool in Xvfb xdotool xwininfo xprop import; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (see scripts/packages.txt)"
+    command -v "$tool" >/dev/null || fail "$tool is missing (see scripts/packages-test.txt)"
 done
 
 work=$(mktemp -d)
@@ -38,29 +38,19 @@ eventually() {
     return 1
 }
 
-# Starts Xvfb on the first display number that is free; -noreset keeps it
-# from restarting, and refusing clients meanwhile, each time its last client
-# leaves. Start-ups of this
-# test wait for each other, so that two of them never take the same number.
+# Starts Xvfb on a display number it picks itself (-displayfd), so that runs
+# beside each other, of any user, never take the same one; it reports the
+# number once it accepts clients. -noreset keeps it from restarting, and
+# refusing clients meanwhile, each time its last client leaves.
 start_xvfb() {
     local number
-    for number in $(seq 20 99); do
-        [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
-        Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-        xvfb_pid=$!
-        pids+=("$xvfb_pid")
-        export DISPLAY=":$number"
-        if eventually xwininfo -root >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null; then
-            return 0
-        fi
-        kill "$xvfb_pid" 2>/dev/null || true
-    done
-    return 1
+    mkfifo "$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    pids+=($!)
+    read -r -t 60 number <"$work/display" || return 1
+    export DISPLAY=":$number"
 }
-exec {lock}>"${TMPDIR:-/tmp}/kestrov-xvfb.lock"
-flock "$lock"
 start_xvfb || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-flock -u "$lock"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 
@@ -129,24 +119,50 @@ eventually pixel_is "$sample_x" "$sample_y" "$grey" || fail "Exit is $(pixel "$s
 
 # A real drag and drop from another X client: press on the source, move in
 # paced steps so that both sides follow the XDND exchange, release over Kestrov.
-printf '[Event "Study 1"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/set1.fen"
-expected=$(printf '[Event "Study 1"]\r\n[White "White to move"]\r\n[FEN "8/8/8/8/8/8/6k1/4K2R w"]\r\n*\r\n' | od -An -tx1)
-"$drag_source" "$work/set1.fen" >"$work/source.log" 2>&1 &
-pids+=($!)
-eventually xdotool search --onlyvisible --name '^drag source$' >/dev/null || fail "the drag source did not start"
-xdotool mousemove 100 80
-sleep 0.2
-xdotool mousedown 1
-for step in 1 2 3 4 5 6; do
+# The source keeps running (source_pid) to hand over the data.
+#   drag_and_drop [--raw] FILE
+drag_and_drop() {
+    "$drag_source" "$@" >"$work/source.log" 2>&1 &
+    source_pid=$!
+    pids+=("$source_pid")
+    eventually xdotool search --onlyvisible --name '^drag source$' >/dev/null || fail "the drag source did not start"
+    xdotool mousemove 100 80
+    sleep 0.2
+    xdotool mousedown 1
+    for step in 1 2 3 4 5 6; do
+        sleep 0.1
+        xdotool mousemove $((100 + (left + 150 - 100) * step / 6)) $((80 + (top + 120 - 80) * step / 6))
+    done
     sleep 0.1
-    xdotool mousemove $((100 + (left + 150 - 100) * step / 6)) $((80 + (top + 120 - 80) * step / 6))
-done
-sleep 0.1
-xdotool mousemove "$((left + 152))" "$((top + 120))"
-sleep 0.1
-xdotool mouseup 1
-eventually test -s "$work/SET1.PGN" || fail "the drop wrote no SET1.PGN: $(cat "$work/kestrov.log" "$work/source.log")"
-[[ $(od -An -tx1 "$work/SET1.PGN") == "$expected" ]] || fail "SET1.PGN: $(cat -A "$work/SET1.PGN")"
+    xdotool mousemove "$((left + 152))" "$((top + 120))"
+    sleep 0.1
+    xdotool mouseup 1
+}
+
+# Drops one file and checks the .PGN it gives.
+#   drop_converts [--raw] INPUT_NAME OUTPUT_NAME
+drop_converts() {
+    local options=() input output
+    [[ $1 != --raw ]] || { options=(--raw); shift; }
+    input="$work/$1"
+    output="$work/$2"
+    printf '[Event "Study 1"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n' >"$input"
+    drag_and_drop "${options[@]}" "$input"
+    eventually test -s "$output" ||
+        fail "the drop of \"$1\" ${options[*]} wrote no \"$2\": $(ls "$work") $(cat "$work/kestrov.log" "$work/source.log")"
+    [[ $(od -An -tx1 "$output") == "$expected" ]] || fail "$2: $(cat -A "$output")"
+    # The source answers the drop's request for the data until here.
+    kill "$source_pid" 2>/dev/null || true
+    wait "$source_pid" 2>/dev/null || true
+}
+expected=$(printf '[Event "Study 1"]\r\n[White "White to move"]\r\n[FEN "8/8/8/8/8/8/6k1/4K2R w"]\r\n*\r\n' | od -An -tx1)
+drop_converts set1.fen SET1.PGN
+
+# Drops as Xfe sends them: text/uri-list lines that are not percent-encoded,
+# where "#" and "?" would otherwise start a fragment and a query of the URL.
+# These pass only with the window's own reading of raw uri-list lines.
+drop_converts --raw 'Set #2.fen' 'SET #2.PGN'
+drop_converts --raw 'Mate in 2?.fen' 'MATE IN 2?.PGN'
 
 # Esc ends the program.
 xdotool windowfocus --sync "$window"
