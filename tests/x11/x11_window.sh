@@ -53,6 +53,9 @@ start_xvfb() {
 start_xvfb || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
+# Qt's runtime folder belongs to the run too (it would be /tmp/runtime-USER).
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 
