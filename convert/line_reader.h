@@ -65,8 +65,8 @@ class LineReader {
     std::size_t blockSize_;
     std::int64_t consumed_ = 0;
     CarryBuffer carry_;
-    bool carrying_ = false;  // carry_ holds the start of an unfinished line
-    bool pendingCr_ = false; // the last block ended in CR; an LF may follow
+    bool carrying_ = false;  // carry_ holds a line not yet handed out
+    bool endedByCr_ = false; // ... which is complete: the last block ended in its CR
 };
 
 template <typename OnLine> SystemError LineReader::ReadBlock(OnLine&& onLine, bool& ended) {
@@ -76,8 +76,8 @@ template <typename OnLine> SystemError LineReader::ReadBlock(OnLine&& onLine, bo
         return error;
     if (got == 0) {
         ended = true;
-        if (carrying_) { // the last line had no terminator
-            carrying_ = false;
+        if (carrying_) { // the last line, with no terminator or a CR alone
+            carrying_ = endedByCr_ = false;
             onLine(carry_.View());
             carry_.Clear();
         }
@@ -86,12 +86,17 @@ template <typename OnLine> SystemError LineReader::ReadBlock(OnLine&& onLine, bo
 
     const char* at = block_.get();
     const char* const end = at + got;
-    // A CR that ended the previous block and an LF that starts this one are one terminator.
-    if (pendingCr_ && *at == '\n') {
-        ++at;
-        ++consumed_;
+    // A line that ended in CR at the end of the last block is handed out now:
+    // an LF that starts this block belongs to its terminator.
+    if (endedByCr_) {
+        if (*at == '\n') {
+            ++at;
+            ++consumed_;
+        }
+        endedByCr_ = carrying_ = false;
+        onLine(carry_.View());
+        carry_.Clear();
     }
-    pendingCr_ = false;
 
     while (at < end) {
         const char* stop = FindLineEnd(at, end);
@@ -102,13 +107,13 @@ template <typename OnLine> SystemError LineReader::ReadBlock(OnLine&& onLine, bo
             consumed_ += static_cast<std::int64_t>(length);
             break;
         }
-        std::size_t terminator = 1;
-        if (*stop == '\r') {
-            if (stop + 1 == end)
-                pendingCr_ = true;
-            else if (stop[1] == '\n')
-                terminator = 2;
+        if (*stop == '\r' && stop + 1 == end) { // an LF may start the next block
+            carry_.Append(at, length);
+            carrying_ = endedByCr_ = true;
+            consumed_ += static_cast<std::int64_t>(length + 1);
+            break;
         }
+        const std::size_t terminator = *stop == '\r' && stop[1] == '\n' ? 2 : 1;
         consumed_ += static_cast<std::int64_t>(length + terminator);
         if (carrying_) {
             carry_.Append(at, length);

@@ -1,159 +1,159 @@
-// The converter rules, as a table of inputs and the exact PGN text they give.
+// The converter rules, as a table of inputs and the exact PGN text they give,
+// and the output text that carries it in blocks.
 
+#include "check.h"
 #include "converter.h"
 
-#include <QTest>
+#include <string>
+#include <vector>
 
 using namespace Kestrov;
 
 namespace {
 
-// A byte string that may hold NUL bytes.
-template <std::size_t N> QByteArray Bytes(const char (&text)[N]) {
-    return QByteArray(text, N - 1);
-}
+using Lines = std::vector<std::string>;
 
 // Each input line without terminator; each output line gets CR LF.
-std::string Convert(const QList<QByteArray>& lines) {
+std::string Convert(const Lines& lines) {
     ConverterValues values;
     ResetConverter(values);
-    for (const QByteArray& line : lines)
-        ApplyRules(values, std::string_view(line.constData(), line.size()));
-    return values.pgnText;
+    for (const std::string& line : lines)
+        ApplyRules(values, line);
+    return std::string(values.pgnText.Pending());
 }
 
-std::string CrLfLines(const QList<QByteArray>& lines) {
+std::string CrLfLines(const Lines& lines) {
     std::string text;
-    for (const QByteArray& line : lines)
-        text.append(line.constData(), line.size()).append("\r\n");
+    for (const std::string& line : lines)
+        text.append(line).append("\r\n");
     return text;
 }
 
-} // namespace
-
-class TestConverter : public QObject {
-    Q_OBJECT
-
-  private slots:
-    void rules_data();
-    void rules();
-    void resetStartsAfresh();
+struct RulesCase {
+    const char* name;
+    Lines input;
+    Lines output;
 };
 
-void TestConverter::rules_data() {
-    QTest::addColumn<QList<QByteArray>>("input");
-    QTest::addColumn<QList<QByteArray>>("output");
+const RulesCase RulesCases[] = {
+    {"worked example",
+     {"[Event \"Study 1\"]", "[White \"Mate in 2\"]", "8/8/8/8/8/8/6k1/4K2R", "[Event \"Study 2\"]",
+      "[Black \"Draw\"]", "8/8/8/8/8/8/5kq1/7K"},
+     {"[Event \"Study 1\"]", "[White \"White to move\"]", "[FEN \"8/8/8/8/8/8/6k1/4K2R w\"]", "*",
+      "[Event \"Study 2\"]", "[White \"Black to move\"]", "[FEN \"8/8/8/8/8/8/5kq1/7K b\"]", "*"}},
+    {"positions only: the first one alone, black without a mark",
+     {"8/8/8/8/8/8/8/K6k", "8/8/8/8/8/8/8/k6K", "4k3/8/8/8/8/8/8/4K3"},
+     {"[White \"Black to move\"]", "[FEN \"8/8/8/8/8/8/8/K6k\"]", "*"}},
+    {"a full FEN with side w is white, whatever the marker",
+     {"[Black \"x\"]", "8/8/8/8/8/8/8/K6k w - - 0 1"},
+     {"[White \"White to move\"]", "[FEN \"8/8/8/8/8/8/8/K6k w - - 0 1 b\"]", "*"}},
+    {"tag names match case-sensitively",
+     {"[event \"x\"]", "[white \"y\"]", "8/8/8/8/8/8/8/K6k"},
+     {"[White \"Black to move\"]", "[FEN \"8/8/8/8/8/8/8/K6k\"]", "*"}},
+    {"EventDate counts as Event; a dated tag line after it is the position",
+     {"[EventDate \"2003.08.02\"]", "[Date \"2003/08/02\"]", "8/8/8/8/8/8/8/K6k"},
+     {"[EventDate \"2003.08.02\"]", "[White \"Black to move\"]", "[FEN \"[Date \"2003/08/02\"]\"]",
+      "*"}},
+    {"an Event line with a slash is an Event line",
+     {"[Event \"a/b\"]", "8/8 w"},
+     {"[Event \"a/b\"]", "[White \"White to move\"]", "[FEN \"8/8 w\"]", "*"}},
+    {"Ask becomes Event and silences later Event lines",
+     {"[Event \"E1\"]", "1/1", "[Ask \"Ask me\"]", "2/2", "[Event \"E3\"]", "3/3", "[AskAsk]",
+      "4/4"},
+     {"[Event \"E1\"]", "[White \"Black to move\"]", "[FEN \"1/1\"]", "*", "[Event \"Event me\"]",
+      "[White \"Black to move\"]", "[FEN \"2/2\"]", "*", "[White \"Black to move\"]",
+      "[FEN \"3/3\"]", "*", "[EventEvent]", "[White \"Black to move\"]", "[FEN \"4/4\"]", "*"}},
+    {"markers: WhiteElo sets w, a later Black line b, kept across ignored lines",
+     {"1/1", "[WhiteElo \"2700\"]", "[Black \"B\"]", "[Site \"s\"]", "[Event \"E\"]", "2/2"},
+     {"[White \"Black to move\"]", "[FEN \"1/1\"]", "*", "[Event \"E\"]",
+      "[White \"Black to move\"]", "[FEN \"2/2 b\"]", "*"}},
+    {"the marker is used once",
+     {"[White \"W\"]", "1/1", "[Event \"E\"]", "2/2"},
+     {"[White \"White to move\"]", "[FEN \"1/1 w\"]", "*", "[Event \"E\"]",
+      "[White \"Black to move\"]", "[FEN \"2/2\"]", "*"}},
+    {"trailing spaces stay inside the tag, before the marker",
+     {"[White \"W\"]", "8/8  "},
+     {"[White \"White to move\"]", "[FEN \"8/8   w\"]", "*"}},
+    {"a trailing blank before a black marker is no white mark",
+     {"[Black \"B\"]", "8/8 "},
+     {"[White \"Black to move\"]", "[FEN \"8/8  b\"]", "*"}},
+    {"lines with ] or ; are not positions before a tag line",
+     {"[Site \"a/b\"]", "1/1; comment", "2/2"},
+     {"[White \"Black to move\"]", "[FEN \"2/2\"]", "*"}},
+    {"while a position is expected, any line with a slash is taken",
+     {"[Event \"E\"]", "[Site \"x\"]", "", "1/1; mate in 2"},
+     {"[Event \"E\"]", "[White \"Black to move\"]", "[FEN \"1/1; mate in 2\"]", "*"}},
+    {"after a record, position lines wait for the next tag line",
+     {"[Event \"E\"]", "1/1", "2/2", "[Site \"x/y\"]", "3/3"},
+     {"[Event \"E\"]", "[White \"Black to move\"]", "[FEN \"1/1\"]", "*"}},
+    {"empty lines change nothing",
+     {"", "[Black \"B\"]", "", "[Event \"E\"]", "", "", "1/1", "", "2/2"},
+     {"[Event \"E\"]", "[White \"Black to move\"]", "[FEN \"1/1 b\"]", "*"}},
+    {"bytes pass through unchanged",
+     {std::string("[Event \"Caf\xe9 \xc3\xa9\0\x01\"]", 19), std::string("r\xffk/8\0", 6)},
+     {std::string("[Event \"Caf\xe9 \xc3\xa9\0\x01\"]", 19), "[White \"Black to move\"]",
+      std::string("[FEN \"r\xffk/8\0\"]", 14), "*"}},
+    {"nothing recognised", {"[Site \"x\"]", "hello", "", "[Round \"1\"]"}, {}},
+};
 
-    QTest::newRow("worked example")
-        << QList<QByteArray>{"[Event \"Study 1\"]", "[White \"Mate in 2\"]", "8/8/8/8/8/8/6k1/4K2R",
-                             "[Event \"Study 2\"]", "[Black \"Draw\"]",      "8/8/8/8/8/8/5kq1/7K"}
-        << QList<QByteArray>{"[Event \"Study 1\"]",
-                             "[White \"White to move\"]",
-                             "[FEN \"8/8/8/8/8/8/6k1/4K2R w\"]",
-                             "*",
-                             "[Event \"Study 2\"]",
-                             "[White \"Black to move\"]",
-                             "[FEN \"8/8/8/8/8/8/5kq1/7K b\"]",
-                             "*"};
+// Collects what an output text passes on.
+struct Collector : OutputSink {
+    SystemError Write(std::string_view bytes) override {
+        writes.push_back(bytes.size());
+        text.append(bytes);
+        return failOnWrite == writes.size() ? SystemError{28, "No space left on device"}
+                                            : SystemError{};
+    }
+    std::string text;
+    std::vector<std::size_t> writes;
+    std::size_t failOnWrite = 0; // 1-based; 0: never
+};
 
-    QTest::newRow("positions only: the first one alone, black without a mark")
-        << QList<QByteArray>{"8/8/8/8/8/8/8/K6k", "8/8/8/8/8/8/8/k6K", "4k3/8/8/8/8/8/8/4K3"}
-        << QList<QByteArray>{"[White \"Black to move\"]", "[FEN \"8/8/8/8/8/8/8/K6k\"]", "*"};
+} // namespace
 
-    QTest::newRow("a full FEN with side w is white, whatever the marker")
-        << QList<QByteArray>{"[Black \"x\"]", "8/8/8/8/8/8/8/K6k w - - 0 1"}
-        << QList<QByteArray>{"[White \"White to move\"]", "[FEN \"8/8/8/8/8/8/8/K6k w - - 0 1 b\"]",
-                             "*"};
-
-    QTest::newRow("tag names match case-sensitively")
-        << QList<QByteArray>{"[event \"x\"]", "[white \"y\"]", "8/8/8/8/8/8/8/K6k"}
-        << QList<QByteArray>{"[White \"Black to move\"]", "[FEN \"8/8/8/8/8/8/8/K6k\"]", "*"};
-
-    QTest::newRow("EventDate counts as Event; a dated tag line after it is the position")
-        << QList<QByteArray>{"[EventDate \"2003.08.02\"]", "[Date \"2003/08/02\"]",
-                             "8/8/8/8/8/8/8/K6k"}
-        << QList<QByteArray>{"[EventDate \"2003.08.02\"]", "[White \"Black to move\"]",
-                             "[FEN \"[Date \"2003/08/02\"]\"]", "*"};
-
-    QTest::newRow("an Event line with a slash is an Event line")
-        << QList<QByteArray>{"[Event \"a/b\"]", "8/8 w"}
-        << QList<QByteArray>{"[Event \"a/b\"]", "[White \"White to move\"]", "[FEN \"8/8 w\"]",
-                             "*"};
-
-    QTest::newRow("Ask becomes Event and silences later Event lines")
-        << QList<QByteArray>{"[Event \"E1\"]", "1/1", "[Ask \"Ask me\"]", "2/2",
-                             "[Event \"E3\"]", "3/3", "[AskAsk]",         "4/4"}
-        << QList<QByteArray>{"[Event \"E1\"]",
-                             "[White \"Black to move\"]",
-                             "[FEN \"1/1\"]",
-                             "*",
-                             "[Event \"Event me\"]",
-                             "[White \"Black to move\"]",
-                             "[FEN \"2/2\"]",
-                             "*",
-                             "[White \"Black to move\"]",
-                             "[FEN \"3/3\"]",
-                             "*",
-                             "[EventEvent]",
-                             "[White \"Black to move\"]",
-                             "[FEN \"4/4\"]",
-                             "*"};
-
-    QTest::newRow("markers: WhiteElo sets w, a later Black line b, kept across ignored lines")
-        << QList<QByteArray>{"1/1",          "[WhiteElo \"2700\"]", "[Black \"B\"]",
-                             "[Site \"s\"]", "[Event \"E\"]",       "2/2"}
-        << QList<QByteArray>{"[White \"Black to move\"]", "[FEN \"1/1\"]",   "*", "[Event \"E\"]",
-                             "[White \"Black to move\"]", "[FEN \"2/2 b\"]", "*"};
-
-    QTest::newRow("the marker is used once")
-        << QList<QByteArray>{"[White \"W\"]", "1/1", "[Event \"E\"]", "2/2"}
-        << QList<QByteArray>{"[White \"White to move\"]", "[FEN \"1/1 w\"]", "*", "[Event \"E\"]",
-                             "[White \"Black to move\"]", "[FEN \"2/2\"]",   "*"};
-
-    QTest::newRow("trailing spaces stay inside the tag, before the marker")
-        << QList<QByteArray>{"[White \"W\"]", "8/8  "}
-        << QList<QByteArray>{"[White \"White to move\"]", "[FEN \"8/8   w\"]", "*"};
-
-    QTest::newRow("lines with ] or ; are not positions before a tag line")
-        << QList<QByteArray>{"[Site \"a/b\"]", "1/1; comment", "2/2"}
-        << QList<QByteArray>{"[White \"Black to move\"]", "[FEN \"2/2\"]", "*"};
-
-    QTest::newRow("while a position is expected, any line with a slash is taken")
-        << QList<QByteArray>{"[Event \"E\"]", "[Site \"x\"]", "", "1/1; mate in 2"}
-        << QList<QByteArray>{"[Event \"E\"]", "[White \"Black to move\"]",
-                             "[FEN \"1/1; mate in 2\"]", "*"};
-
-    QTest::newRow("empty lines change nothing")
-        << QList<QByteArray>{"", "[Black \"B\"]", "", "[Event \"E\"]", "", "", "1/1", "", "2/2"}
-        << QList<QByteArray>{"[Event \"E\"]", "[White \"Black to move\"]", "[FEN \"1/1 b\"]", "*"};
-
-    QTest::newRow("bytes pass through unchanged")
-        << QList<QByteArray>{Bytes("[Event \"Caf\xe9 \xc3\xa9\0\x01\"]"), Bytes("r\xffk/8\0")}
-        << QList<QByteArray>{Bytes("[Event \"Caf\xe9 \xc3\xa9\0\x01\"]"),
-                             "[White \"Black to move\"]", Bytes("[FEN \"r\xffk/8\0\"]"), "*"};
-
-    QTest::newRow("nothing recognised")
-        << QList<QByteArray>{"[Site \"x\"]", "hello", "", "[Round \"1\"]"} << QList<QByteArray>{};
+TEST_CASE("rules: a table of inputs and outputs") {
+    for (const RulesCase& row : RulesCases)
+        CHECK_ROW(row.name, CHECK_EQ(Convert(row.input), CrLfLines(row.output)));
 }
 
-void TestConverter::rules() {
-    QFETCH(QList<QByteArray>, input);
-    QFETCH(QList<QByteArray>, output);
-    QCOMPARE(Convert(input), CrLfLines(output));
-}
-
-void TestConverter::resetStartsAfresh() {
+TEST_CASE("rules: reset starts afresh") {
     ConverterValues values;
     ApplyRules(values, "[Ask \"a\"]");
     ApplyRules(values, "[White \"w\"]");
     ResetConverter(values);
-    QCOMPARE(values.state, std::int16_t(Initial));
-    QVERIFY(values.sideMarker.empty());
-    QVERIFY(!values.askSeen);
-    QVERIFY(values.pgnText.empty());
+    CHECK_EQ(values.state, std::int16_t(Initial));
+    CHECK(values.sideMarker.empty());
+    CHECK(!values.askSeen);
+    CHECK_EQ(values.pgnText.size(), 0u);
     ApplyRules(values, "[Event \"E\"]");
-    QCOMPARE(values.pgnText, std::string("[Event \"E\"]\r\n"));
+    CHECK_EQ(values.pgnText.Pending(), std::string_view("[Event \"E\"]\r\n"));
 }
 
-QTEST_APPLESS_MAIN(TestConverter)
-#include "test_converter.moc"
+TEST_CASE("output text: full blocks are passed on, large pieces directly") {
+    Collector sink;
+    OutputText text(&sink, 8);
+    text.append("abc");
+    text.append("defgh"); // exactly one block: kept until more comes
+    CHECK_EQ(sink.writes, std::vector<std::size_t>{});
+    text.append("ij");
+    text.append(std::string(20, 'x')); // fills the block, then goes on as it is
+    text.append("yz");
+    CHECK_EQ(sink.writes, (std::vector<std::size_t>{8, 8, 14}));
+    CHECK_EQ(text.size(), 32u);
+    CHECK_EQ(sink.text + std::string(text.Pending()), "abcdefghij" + std::string(20, 'x') + "yz");
+    CHECK(!text.Flush().failed());
+    CHECK_EQ(text.Pending(), std::string_view());
+    CHECK_EQ(text.size(), 32u);
+}
+
+TEST_CASE("output text: the first failure is kept and later text dropped") {
+    Collector sink;
+    sink.failOnWrite = 2;
+    OutputText text(&sink, 4);
+    for (int i = 0; i < 5; ++i)
+        text.append("abcd!");
+    CHECK_EQ(text.Error().code, 28);
+    CHECK_EQ(sink.writes.size(), 2u);
+    CHECK_EQ(text.Flush().code, 28);
+    CHECK_EQ(sink.writes.size(), 2u);
+}

@@ -1,251 +1,258 @@
 // The conversion run against a fake window: files, messages, progress, endings.
 
+#include "check.h"
 #include "fake_services.h"
+#include "files.h"
 #include "module1.h"
-#include "test_files.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace Kestrov;
-using Kestrov::Testing::FakeServices;
-
 using namespace Kestrov::Testing;
 
 namespace {
 
-const QString WrongExtension = QStringLiteral("critical Please enter a FEN file!");
-const QString NothingToConvert =
-    QStringLiteral("exclamation Conversion failed due to invalid FEN file!");
+constexpr std::string_view WrongExtension = "critical Please enter a FEN file!";
+constexpr std::string_view NothingToConvert =
+    "exclamation Conversion failed due to invalid FEN file!";
+
+// Small blocks, so that lines, records and the output cross many block edges.
+constexpr Module1::RunOptions SmallBlocks{.inputBlock = 7, .outputBlock = 16};
+
+bool Contains(const std::vector<std::string>& texts, std::string_view text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+bool Logged(const FakeServices& services, std::string_view start) {
+    return std::any_of(services.log.begin(), services.log.end(),
+                       [&](const std::string& entry) { return entry.starts_with(start); });
+}
+
+// Many studies, so that the output spans many blocks.
+std::string ManyStudies(int count, std::string* output) {
+    std::string input;
+    for (int i = 0; i < count; ++i) {
+        const std::string event = "[Event \"Set " + std::to_string(i) + "\"]\r\n";
+        input += event + "[White \"W\"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n\r\n";
+        *output += event + "[White \"White to move\"]\r\n[FEN \"8/8/8/8/8/8/6k1/4K2R w\"]\r\n*\r\n";
+    }
+    return input;
+}
 
 } // namespace
 
-class TestModule1 : public QObject {
-    Q_OBJECT
-
-  private slots:
-    void convertsBesideTheInput_data();
-    void convertsBesideTheInput();
-    void outputPath_data();
-    void outputPath();
-    void wrongExtensionEndsTheProgram_data();
-    void wrongExtensionEndsTheProgram();
-    void nothingToConvert_data();
-    void nothingToConvert();
-    void lineTerminators_data();
-    void lineTerminators();
-    void progressRoundsHalfToEven_data();
-    void progressRoundsHalfToEven();
-    void failuresReportTheSystemError();
-    void existingOutputIsReplacedWhole();
-    void programEndDuringRunWritesNothing();
-    void runStartedFromThePumpKeepsItsOwnPaths();
-
-  private:
-    QTemporaryDir dir_;
-    QString Path(const QString& name) const { return dir_.filePath(name); }
-};
-
-void TestModule1::convertsBesideTheInput_data() {
-    QTest::addColumn<bool>("batchMode");
-    QTest::newRow("interactive") << false;
-    QTest::newRow("batch") << true;
+TEST_CASE("run: converts beside the input, in both modes") {
+    for (const bool batchMode : {false, true}) {
+        const std::string mode = batchMode ? "batch" : "interactive";
+        TempFolder dir;
+        REQUIRE(WriteBytes(dir.File("set1.fen"), WorkedExample));
+        FakeServices services(batchMode);
+        const Module1::RunResult result =
+            Module1::ConvertFile(Native("\"") + dir.File("set1.fen") + Native("\""), services);
+        CHECK_ROW(mode, CHECK_EQ(result.end, Module1::RunEnd::Finished));
+        CHECK_ROW(mode, CHECK_EQ(ReadBytes(dir.File("SET1.PGN")), WorkedOutput));
+        CHECK_ROW(mode, CHECK_EQ(Entries(dir.Path()), Names({"SET1.PGN", "set1.fen"})));
+        CHECK_ROW(mode, CHECK_EQ(services.endStatus, batchMode ? int(ExitWritten) : -1));
+        CHECK_ROW(mode, CHECK(!Logged(services, "critical")));
+        // Each line's percentage in the window; nobody sees that of a batch run.
+        const std::vector<std::string> progress{"16 %", "34 %", "53 %", "69 %", "82 %", "100 %"};
+        CHECK_ROW(mode,
+                  CHECK_EQ(services.progress, batchMode ? std::vector<std::string>{} : progress));
+    }
 }
 
-void TestModule1::convertsBesideTheInput() {
-    QFETCH(bool, batchMode);
-    QTemporaryDir dir;
-    WriteFile(dir.filePath("set1.fen"), WorkedExample);
-
-    FakeServices services(batchMode);
-    const ExitStatus status =
-        Module1::ConvertFile(QLatin1Char('"') + dir.filePath("set1.fen") + u'"', services);
-
-    QCOMPARE(status, ExitWritten);
-    QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), WorkedOutput);
-    QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen"}));
-    QCOMPARE(services.progress.last(), QStringLiteral("100 %"));
-    QCOMPARE(services.pumps, 6); // one per line
-    QCOMPARE(services.endStatus, batchMode ? int(ExitWritten) : -1);
-    QVERIFY(!services.log.join('\n').contains("critical"));
-}
-
-void TestModule1::outputPath_data() {
-    QTest::addColumn<QString>("input");
-    QTest::addColumn<QString>("output");
-    QTest::newRow("folder kept") << "/home/ann/Problems/set1.fen"
-                                 << "/home/ann/Problems/SET1.PGN";
-    QTest::newRow("mixed case") << "a.Fen"
-                                << "A.PGN";
-    QTest::newRow(".fen folder") << "/tmp/a.fen/b.fen"
-                                 << "/tmp/a.fen/B.PGN";
-    QTest::newRow("beyond ASCII") << u"/tmp/Études/straße ä.fen"_qs
-                                  << u"/tmp/Études/STRASSE Ä.PGN"_qs;
-}
-
-void TestModule1::outputPath() {
-    QFETCH(QString, input);
-    QFETCH(QString, output);
-    QCOMPARE(Module1::OutputPathFor(input), output);
-}
-
-void TestModule1::wrongExtensionEndsTheProgram_data() {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("fenx") << "set1.fenx";
-    QTest::newRow("no extension") << "set1";
-    QTest::newRow("empty path") << "";
-    QTest::newRow("pgn") << "set1.pgn";
-}
-
-void TestModule1::wrongExtensionEndsTheProgram() {
-    QFETCH(QString, name);
-    FakeServices services(false); // interactive mode too
-    const ExitStatus status = Module1::ConvertFile(name.isEmpty() ? name : Path(name), services);
-    QCOMPARE(status, ExitWrongExtension);
-    QCOMPARE(services.log, QStringList({"progress 0%", WrongExtension, "end 2"}));
-}
-
-void TestModule1::nothingToConvert_data() {
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<bool>("batchMode");
-    QTest::newRow("other tags only") << QByteArray("[Site \"x\"]\r\n[Round \"1\"]\r\n") << true;
-    QTest::newRow("empty lines only") << QByteArray("\r\n\r\n\r\n") << false;
-    QTest::newRow("empty file") << QByteArray() << false;
-    QTest::newRow("9 characters") << QByteArray("[Event1\r\n") << true;
-}
-
-void TestModule1::nothingToConvert() {
-    QFETCH(QByteArray, input);
-    QFETCH(bool, batchMode);
-    QTemporaryDir dir;
-    WriteFile(dir.filePath("bad.fen"), input);
-    WriteFile(dir.filePath("BAD.PGN"), "old output");
-
-    FakeServices services(batchMode);
-    QCOMPARE(Module1::ConvertFile(dir.filePath("bad.fen"), services), ExitNothingToConvert);
-
-    QCOMPARE(ReadFile(dir.filePath("BAD.PGN")), QByteArray("old output"));
-    QCOMPARE(Entries(dir.path()), QStringList({"BAD.PGN", "bad.fen"}));
-    QVERIFY(services.log.contains(NothingToConvert));
-    QCOMPARE(services.endStatus, batchMode ? int(ExitNothingToConvert) : -1);
-    // The progress keeps its last percentage; only failures reset it.
-    QVERIFY(!services.progress.contains("0%"));
-}
-
-void TestModule1::lineTerminators_data() {
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QByteArray>("output");
-    const QByteArray record = "[Event1]\r\n[White \"Black to move\"]\r\n[FEN \"1/1\"]\r\n*\r\n";
-    QTest::newRow("10 characters are written")
-        << QByteArray("[Event12]") << QByteArray("[Event12]\r\n");
-    QTest::newRow("LF") << QByteArray("[Event1]\n1/1\n") << record;
-    QTest::newRow("lone CR") << QByteArray("[Event1]\r1/1\r") << record;
-    QTest::newRow("no final terminator") << QByteArray("[Event1]\r\n1/1") << record;
-    QTest::newRow("CR CR LF is an empty line between") << QByteArray("[Event1]\r\r\n1/1") << record;
-    QTest::newRow("BOM is part of the first line")
-        << QByteArray("\xef\xbb\xbf[Event1]\r\n1/1\r\n")
-        << QByteArray("[White \"Black to move\"]\r\n[FEN \"1/1\"]\r\n*\r\n");
-}
-
-void TestModule1::lineTerminators() {
-    QFETCH(QByteArray, input);
-    QFETCH(QByteArray, output);
-    QTemporaryDir dir;
-    WriteFile(dir.filePath("t.fen"), input);
+TEST_CASE("run: output spanning many blocks, read in small blocks") {
+    std::string expected;
+    const std::string input = ManyStudies(40, &expected);
+    TempFolder dir;
+    REQUIRE(WriteBytes(dir.File("many.fen"), input));
     FakeServices services;
-    QCOMPARE(Module1::ConvertFile(dir.filePath("t.fen"), services), ExitWritten);
-    QCOMPARE(ReadFile(dir.filePath("T.PGN")), output);
-    QCOMPARE(services.progress.last(), QStringLiteral("100 %"));
+    CHECK_EQ(Module1::ConvertFile(dir.File("many.fen"), services, SmallBlocks).end,
+             Module1::RunEnd::Finished);
+    CHECK_EQ(ReadBytes(dir.File("MANY.PGN")), expected);
+    CHECK_EQ(Entries(dir.Path()), Names({"MANY.PGN", "many.fen"}));
+    // Events run once a block: one per block of bytes and one at the end.
+    CHECK_EQ(services.pumps, static_cast<int>((input.size() + 6) / 7 + 1));
+    CHECK_EQ(services.progress.back(), std::string("100 %"));
 }
 
-void TestModule1::progressRoundsHalfToEven_data() {
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QStringList>("progress");
+TEST_CASE("run: a wrong extension ends the program, in both modes") {
+    for (const char* name : {"set1.fenx", "set1", "", "set1.pgn", "a.fen/"}) {
+        FakeServices services(false);
+        const Module1::RunResult result = Module1::ConvertFile(Native(name), services);
+        CHECK_ROW(name, CHECK_EQ(result.status, ExitWrongExtension));
+        CHECK_ROW(name, CHECK_EQ(services.log,
+                                 (std::vector<std::string>{"progress 0%",
+                                                           std::string(WrongExtension), "end 2"})));
+    }
+}
+
+TEST_CASE("run: nothing to convert writes nothing, not even for a moment") {
+    struct Row {
+        const char* name;
+        std::string input;
+        bool batchMode;
+    };
+    const Row rows[] = {
+        {"other tags only", "[Site \"x\"]\r\n[Round \"1\"]\r\n", true},
+        {"empty lines only", "\r\n\r\n\r\n", false},
+        {"empty file", "", false},
+        {"9 characters", "[Event1\r\n", true},
+    };
+    for (const Row& row : rows) {
+        TempFolder dir;
+        REQUIRE(WriteBytes(dir.File("bad.fen"), row.input));
+        REQUIRE(WriteBytes(dir.File("BAD.PGN"), "old output"));
+        FakeServices services(row.batchMode);
+        // A file that is created goes through the event pump's view of the folder.
+        bool created = false;
+        services.onPump = [&] {
+            created = created || Entries(dir.Path()).size() != 2;
+            return true;
+        };
+        CHECK_ROW(row.name,
+                  CHECK_EQ(Module1::ConvertFile(dir.File("bad.fen"), services, SmallBlocks).status,
+                           ExitNothingToConvert));
+        CHECK_ROW(row.name, CHECK(!created));
+        CHECK_ROW(row.name, CHECK_EQ(ReadBytes(dir.File("BAD.PGN")), "old output"));
+        CHECK_ROW(row.name, CHECK_EQ(Entries(dir.Path()), Names({"BAD.PGN", "bad.fen"})));
+        CHECK_ROW(row.name, CHECK(Contains(services.log, NothingToConvert)));
+        CHECK_ROW(row.name,
+                  CHECK_EQ(services.endStatus, row.batchMode ? int(ExitNothingToConvert) : -1));
+        // The progress keeps its last percentage; only failures reset it.
+        CHECK_ROW(row.name, CHECK(!Contains(services.progress, "0%")));
+    }
+}
+
+TEST_CASE("run: line terminators and the shortest output") {
+    const std::string record = "[Event1]\r\n[White \"Black to move\"]\r\n[FEN \"1/1\"]\r\n*\r\n";
+    struct Row {
+        const char* name;
+        std::string input;
+        std::string output;
+    };
+    const Row rows[] = {
+        {"10 characters are written", "[Event12]", "[Event12]\r\n"},
+        {"LF", "[Event1]\n1/1\n", record},
+        {"lone CR", "[Event1]\r1/1\r", record},
+        {"no final terminator", "[Event1]\r\n1/1", record},
+        {"CR CR LF is an empty line between", "[Event1]\r\r\n1/1", record},
+        {"BOM is part of the first line", "\xef\xbb\xbf[Event1]\r\n1/1\r\n",
+         "[White \"Black to move\"]\r\n[FEN \"1/1\"]\r\n*\r\n"},
+    };
+    for (const Row& row : rows) {
+        for (const Module1::RunOptions options : {Module1::RunOptions{}, SmallBlocks}) {
+            TempFolder dir;
+            REQUIRE(WriteBytes(dir.File("t.fen"), row.input));
+            FakeServices services;
+            CHECK_ROW(row.name,
+                      CHECK_EQ(Module1::ConvertFile(dir.File("t.fen"), services, options).status,
+                               ExitWritten));
+            CHECK_ROW(row.name, CHECK_EQ(ReadBytes(dir.File("T.PGN")), row.output));
+            CHECK_ROW(row.name, CHECK_EQ(services.progress.back(), std::string("100 %")));
+        }
+    }
+}
+
+TEST_CASE("run: progress shows each new percentage, rounded half to even") {
+    TempFolder dir;
     // Eighths of an 8-byte file: 12.5 and 62.5 go down, 37.5 goes up.
-    QTest::newRow("eighths") << QByteArray("\n\n\n\n\n[Ev")
-                             << QStringList({"12 %", "25 %", "38 %", "50 %", "62 %", "100 %"});
-}
-
-void TestModule1::progressRoundsHalfToEven() {
-    QFETCH(QByteArray, input);
-    QFETCH(QStringList, progress);
-    QTemporaryDir dir;
-    WriteFile(dir.filePath("p.fen"), input);
+    REQUIRE(WriteBytes(dir.File("p.fen"), "\n\n\n\n\n[Ev"));
     FakeServices services;
-    Module1::ConvertFile(dir.filePath("p.fen"), services);
-    QCOMPARE(services.progress, progress);
+    (void)Module1::ConvertFile(dir.File("p.fen"), services);
+    CHECK_EQ(services.progress,
+             (std::vector<std::string>{"12 %", "25 %", "38 %", "50 %", "62 %", "100 %"}));
 }
 
-void TestModule1::failuresReportTheSystemError() {
-    QTemporaryDir dir;
+TEST_CASE("run: failures report the system's error") {
+    TempFolder dir;
     // The input is missing.
     FakeServices missing(true);
-    QCOMPARE(Module1::ConvertFile(dir.filePath("none.fen"), missing), ExitRunFailure);
-    QCOMPARE(missing.log, QStringList({"progress 0%",
-                                       "critical Error 2\r\nNo such file or directory", "end 1"}));
+    CHECK_EQ(Module1::ConvertFile(dir.File("none.fen"), missing).status, ExitRunFailure);
+    REQUIRE_EQ(missing.log.size(), 3u);
+    CHECK_EQ(missing.log[0], std::string("progress 0%"));
+    CHECK(missing.log[1].starts_with("critical Error 2\r\n"));
+    CHECK_EQ(missing.log[2], std::string("end 1"));
+
+    // The input is a folder.
+    std::filesystem::create_directory(dir.File("folder.fen"));
+    FakeServices folder(false);
+    CHECK_EQ(Module1::ConvertFile(dir.File("folder.fen"), folder).status, ExitRunFailure);
+    CHECK(Logged(folder, "critical Error "));
 
     // The output name is taken by a folder: nothing is created, the folder stays.
-    WriteFile(dir.filePath("set1.fen"), WorkedExample);
-    QVERIFY(QDir(dir.path()).mkdir("SET1.PGN"));
+    REQUIRE(WriteBytes(dir.File("set1.fen"), WorkedExample));
+    std::filesystem::create_directory(dir.File("SET1.PGN"));
     FakeServices blocked(false);
-    QCOMPARE(Module1::ConvertFile(dir.filePath("set1.fen"), blocked), ExitRunFailure);
-    QVERIFY(blocked.log.last().startsWith("critical Error 21\r\n"));
-    QCOMPARE(blocked.progress.last(), QStringLiteral("0%"));
-    QCOMPARE(blocked.endStatus, -1);
-    QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen"}));
-    QVERIFY(QFileInfo(dir.filePath("SET1.PGN")).isDir());
+    CHECK_EQ(Module1::ConvertFile(dir.File("set1.fen"), blocked).status, ExitRunFailure);
+    CHECK(blocked.log.back().starts_with("critical Error "));
+    CHECK_EQ(blocked.progress.back(), std::string("0%"));
+    CHECK_EQ(blocked.endStatus, -1);
+    CHECK_EQ(Entries(dir.Path()), Names({"SET1.PGN", "folder.fen", "set1.fen"}));
+    CHECK(std::filesystem::is_directory(dir.File("SET1.PGN")));
 }
 
-void TestModule1::existingOutputIsReplacedWhole() {
-    QTemporaryDir dir;
-    WriteFile(dir.filePath("set1.fen"), WorkedExample);
-    WriteFile(dir.filePath("target"), "keep me");
-    QVERIFY(QFile::link(dir.filePath("target"), dir.filePath("SET1.PGN")));
+TEST_CASE("run: an existing output is replaced whole, a link is not written through") {
+    TempFolder dir;
+    REQUIRE(WriteBytes(dir.File("set1.fen"), WorkedExample));
+    REQUIRE(WriteBytes(dir.File("target"), "keep me"));
+    std::error_code error;
+    std::filesystem::create_symlink(dir.File("target"), dir.File("SET1.PGN"), error);
+    if (error)
+        SKIP("symbolic links cannot be made here: " + error.message());
 
     // Twice: the second run overwrites the first without asking.
     for (int run = 0; run < 2; ++run) {
         FakeServices services;
-        QCOMPARE(Module1::ConvertFile(dir.filePath("set1.fen"), services), ExitWritten);
+        CHECK_EQ(Module1::ConvertFile(dir.File("set1.fen"), services).status, ExitWritten);
     }
-    QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), WorkedOutput);
-    QVERIFY(!QFileInfo(dir.filePath("SET1.PGN")).isSymLink());
-    QCOMPARE(ReadFile(dir.filePath("target")), QByteArray("keep me"));
-    QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen", "target"}));
+    CHECK_EQ(ReadBytes(dir.File("SET1.PGN")), WorkedOutput);
+    CHECK(!std::filesystem::is_symlink(dir.File("SET1.PGN")));
+    CHECK_EQ(ReadBytes(dir.File("target")), "keep me");
+    CHECK_EQ(Entries(dir.Path()), Names({"SET1.PGN", "set1.fen", "target"}));
 }
 
-void TestModule1::programEndDuringRunWritesNothing() {
-    QTemporaryDir dir;
-    WriteFile(dir.filePath("set1.fen"), WorkedExample);
-    WriteFile(dir.filePath("SET1.PGN"), "old output");
+TEST_CASE("run: a program end during the run writes nothing and leaves no temporary") {
+    std::string expected;
+    const std::string input = ManyStudies(40, &expected);
+    TempFolder dir;
+    REQUIRE(WriteBytes(dir.File("set1.fen"), input));
+    REQUIRE(WriteBytes(dir.File("SET1.PGN"), "old output"));
     FakeServices services;
-    services.onPump = [&] { return services.pumps < 3; }; // Esc during the third line
-    Module1::ConvertFile(dir.filePath("set1.fen"), services);
-    QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), QByteArray("old output"));
-    QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen"}));
+    bool temporarySeen = false;
+    services.onPump = [&] { // Esc at the tenth block, when output is on its way to the disk
+        temporarySeen = temporarySeen || Entries(dir.Path()).size() == 3;
+        return services.pumps < 10;
+    };
+    CHECK_EQ(Module1::ConvertFile(dir.File("set1.fen"), services, SmallBlocks).end,
+             Module1::RunEnd::Stopped);
+    CHECK(temporarySeen);
+    CHECK_EQ(ReadBytes(dir.File("SET1.PGN")), "old output");
+    CHECK_EQ(Entries(dir.Path()), Names({"SET1.PGN", "set1.fen"}));
+    CHECK_EQ(services.endStatus, -1);
 }
 
-void TestModule1::runStartedFromThePumpKeepsItsOwnPaths() {
-    QTemporaryDir dir;
-    WriteFile(dir.filePath("first.fen"), WorkedExample);
-    WriteFile(dir.filePath("second.fen"), "[Event \"Other\"]\r\n1/1\r\n");
+TEST_CASE("run: a run started from the event pump keeps its own paths") {
+    TempFolder dir;
+    REQUIRE(WriteBytes(dir.File("first.fen"), WorkedExample));
+    REQUIRE(WriteBytes(dir.File("second.fen"), "[Event \"Other\"]\r\n1/1\r\n"));
     FakeServices services;
     bool dropped = false;
     services.onPump = [&] {
         if (!dropped) {
             dropped = true; // a second drop arrives while the first file is read
             FakeServices inner;
-            Module1::ConvertFile(dir.filePath("second.fen"), inner);
+            (void)Module1::ConvertFile(dir.File("second.fen"), inner, SmallBlocks);
         }
         return true;
     };
-    QCOMPARE(Module1::ConvertFile(dir.filePath("first.fen"), services), ExitWritten);
-    QCOMPARE(ReadFile(dir.filePath("FIRST.PGN")), WorkedOutput);
-    QCOMPARE(
-        ReadFile(dir.filePath("SECOND.PGN")),
-        QByteArray("[Event \"Other\"]\r\n[White \"Black to move\"]\r\n[FEN \"1/1\"]\r\n*\r\n"));
+    CHECK_EQ(Module1::ConvertFile(dir.File("first.fen"), services, SmallBlocks).status,
+             ExitWritten);
+    CHECK(dropped);
+    CHECK_EQ(ReadBytes(dir.File("FIRST.PGN")), WorkedOutput);
+    CHECK_EQ(ReadBytes(dir.File("SECOND.PGN")),
+             "[Event \"Other\"]\r\n[White \"Black to move\"]\r\n[FEN \"1/1\"]\r\n*\r\n");
 }
-
-QTEST_GUILESS_MAIN(TestModule1)
-#include "test_module1.moc"

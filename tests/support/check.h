@@ -37,6 +37,13 @@ template <typename T> std::string Show(const T& value) {
         return Show(std::u16string_view(value));
     } else if constexpr (std::is_convertible_v<const T&, std::wstring_view>) {
         return Show(std::wstring_view(value));
+    } else if constexpr (requires { value.begin(), value.end(); }) {
+        std::string shown = "{";
+        for (const auto& element : value)
+            shown += (shown.size() > 1 ? ", " : "") + Show(element);
+        return shown + "}";
+    } else if constexpr (std::is_same_v<T, char32_t> || std::is_same_v<T, char16_t>) {
+        return "U+" + std::to_string(static_cast<unsigned long>(value));
     } else if constexpr (std::is_enum_v<T>) {
         return std::to_string(static_cast<long long>(value));
     } else {

@@ -1,0 +1,52 @@
+// Kestrov — files for the tests of the core: a private folder and byte I/O.
+
+#pragma once
+
+#include "platform.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Kestrov::Testing {
+
+// Two studies with their side markers, and the exact PGN they convert into.
+inline constexpr std::string_view WorkedExample = "[Event \"Study 1\"]\r\n[White \"Mate in 2\"]\r\n"
+                                                  "8/8/8/8/8/8/6k1/4K2R\r\n[Event \"Study 2\"]\r\n"
+                                                  "[Black \"Draw\"]\r\n8/8/8/8/8/8/5kq1/7K\r\n";
+inline constexpr std::string_view WorkedOutput =
+    "[Event \"Study 1\"]\r\n[White \"White to move\"]\r\n"
+    "[FEN \"8/8/8/8/8/8/6k1/4K2R w\"]\r\n*\r\n"
+    "[Event \"Study 2\"]\r\n[White \"Black to move\"]\r\n"
+    "[FEN \"8/8/8/8/8/8/5kq1/7K b\"]\r\n*\r\n";
+
+// An ASCII text in the system's own code unit.
+NativeString Native(std::string_view ascii);
+
+// A new empty folder under the system's temporary folder, removed with all it
+// holds when the object goes.
+class TempFolder {
+  public:
+    TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder();
+
+    const std::filesystem::path& Path() const { return path_; }
+    // A path in the folder, as the system names it.
+    NativeString File(std::string_view name) const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+// Writes or reads a whole file; reading a missing file gives "<missing>".
+bool WriteBytes(const std::filesystem::path& path, std::string_view bytes);
+std::string ReadBytes(const std::filesystem::path& path);
+
+// Every entry of a folder, hidden ones included, sorted.
+std::vector<NativeString> Entries(const std::filesystem::path& folder);
+std::vector<NativeString> Names(std::initializer_list<std::string_view> ascii);
+
+} // namespace Kestrov::Testing

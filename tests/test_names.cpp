@@ -1,0 +1,154 @@
+// Names: the output name of an input path, upper-casing by Unicode's simple
+// mapping, and the command line's switch and path.
+
+#include "check.h"
+#include "command_line.h"
+#include "module1.h"
+#include "upper_case.h"
+
+#include <string>
+
+using namespace Kestrov;
+
+namespace {
+
+struct UpperCase8 {
+    const char* name;
+    std::string input;
+    std::string upper;
+};
+
+const UpperCase8 UpperCases[] = {
+    {"ASCII", "set1 Mate-in_2", "SET1 MATE-IN_2"},
+    {"Latin-1 letters", "\xc3\xa9tude \xc3\xa0 \xc3\xbf", "\xc3\x89TUDE \xc3\x80 \xc5\xb8"},
+    {"sharp s has no single upper case",
+     "stra\xc3\x9f"
+     "e",
+     "STRA\xc3\x9f"
+     "E"},
+    {"Greek", "\xce\xb1\xce\xb2\xce\xb3 \xcf\x82", "\xce\x91\xce\x92\xce\x93 \xce\xa3"},
+    {"Cyrillic", "\xd1\x88\xd0\xb0\xd1\x85", "\xd0\xa8\xd0\x90\xd0\xa5"},
+    {"dotless i and long s", "\xc4\xb1\xc5\xbf", "IS"},
+    {"three-byte letters change length", "\xc9\x90", "\xe2\xb1\xaf"},
+    {"outside the BMP: Deseret", "\xf0\x90\x90\xa8", "\xf0\x90\x90\x80"},
+    {"no case: CJK and a chess knight", "\xe6\xae\x8b \xe2\x99\x9e", "\xe6\xae\x8b \xe2\x99\x9e"},
+    {"undecodable bytes are kept", "\xe9tude \xff\xc3", "\xe9TUDE \xff\xc3"},
+    {"overlong and surrogate forms are not letters", "\xc1\xa1 \xed\xa0\x80x",
+     "\xc1\xa1 \xed\xa0\x80X"},
+};
+
+// Rows marked as bytes hold names that are not UTF-8: POSIX systems only.
+struct OutputName {
+    const char* name;
+    std::string input;
+    std::string output;
+    bool bytes = false;
+};
+
+const OutputName OutputNames[] = {
+    {"folder as given, name upper-cased", "/home/ann/Problems/set1.fen",
+     "/home/ann/Problems/SET1.PGN"},
+    {"any case of the extension", "a.Fen", "A.PGN"},
+    {"a folder named like the file", "/tmp/a.fen/b.fen", "/tmp/a.fen/B.PGN"},
+    {"bare name", "x.fen", "X.PGN"},
+    {"only the extension", "d/.fen", "d/.PGN"},
+    {"a Latin-1 byte stays", "d\xe9/\xe9tude.fen", "d\xe9/\xe9TUDE.PGN", true},
+    {"UTF-8 upper-cased",
+     "\xc3\xa9/stra\xc3\x9f"
+     "e \xc3\xa4.fen",
+     "\xc3\xa9/STRA\xc3\x9f"
+     "E \xc3\x84.PGN"},
+};
+
+struct CommandLineCase {
+    const char* name;
+    std::string commandLine;
+    bool batch;
+    std::string path;
+};
+
+// UTF-8 in the system's code unit: bytes as they are, or UTF-16.
+NativeString FromUtf8(const std::string& text) {
+    if constexpr (sizeof(NativeChar) == 1) {
+        return NativeString(text.begin(), text.end());
+    } else {
+        NativeString units;
+        for (std::size_t at = 0; at < text.size();) {
+            const auto lead = static_cast<unsigned char>(text[at]);
+            const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+            char32_t code = length == 1 ? lead : lead & (0x7fu >> length);
+            for (std::size_t i = 1; i < length; ++i)
+                code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3fu);
+            if (code >= 0x10000) {
+                units += static_cast<NativeChar>(0xd800 + ((code - 0x10000) >> 10));
+                units += static_cast<NativeChar>(0xdc00 + (code & 0x3ff));
+            } else {
+                units += static_cast<NativeChar>(code);
+            }
+            at += length;
+        }
+        return units;
+    }
+}
+
+const CommandLineCase CommandLines[] = {
+    {"switch and path", "/NOUI C:\\Problems\\set1.fen", true, "C:\\Problems\\set1.fen"},
+    {"any case", "/noUi a.fen", true, "a.fen"},
+    {"quotes stay for the run", "/NOUI \"my set.fen\"", true, "\"my set.fen\""},
+    {"two blanks keep one", "/NOUI  a.fen", true, " a.fen"},
+    {"no blank loses a character", "/NOUIa.fen", true, ".fen"},
+    {"a two-byte character after the switch goes whole",
+     "/NOUI\xc3\xa9"
+     "a.fen",
+     true, "a.fen"},
+    {"one character after", "/NOUI ", true, ""},
+    {"the switch alone", "/NOUI", true, ""},
+    {"dotless i upper-cases to I", "/nou\xc4\xb1 a.fen", true, "a.fen"},
+    {"too short", "/NOU", false, ""},
+    {"empty", "", false, ""},
+    {"not at the head", " /NOUI a.fen", false, ""},
+    {"a path without the switch", "a.fen", false, ""},
+};
+
+} // namespace
+
+TEST_CASE("upper case: UTF-8 names") {
+    for (const UpperCase8& row : UpperCases)
+        CHECK_ROW(row.name, CHECK_EQ(UpperUtf8(row.input), row.upper));
+}
+
+TEST_CASE("upper case: UTF-16 names") {
+    CHECK_EQ(UpperUtf16(u"\u00e9tude stra\u00dfe \u03c2 \u0448"),
+             std::u16string(u"\u00c9TUDE STRA\u00dfE \u03a3 \u0428"));
+    CHECK_EQ(UpperUtf16(u"\U00010428"), std::u16string(u"\U00010400")); // a surrogate pair
+    const std::u16string lone{u'a', char16_t(0xd800), u'b', char16_t(0xdc00)};
+    CHECK_EQ(UpperUtf16(lone), (std::u16string{u'A', char16_t(0xd800), u'B', char16_t(0xdc00)}));
+}
+
+TEST_CASE("upper case: the table") {
+    CHECK_EQ(SimpleUpper(U'a'), U'A');
+    CHECK_EQ(SimpleUpper(U'\u00df'), U'\u00df');
+    CHECK_EQ(SimpleUpper(U'\u00ff'), U'\u0178');
+    CHECK_EQ(SimpleUpper(U'\u01c6'), U'\u01c4'); // dz with caron: its upper case, not title case
+    CHECK_EQ(SimpleUpper(U'A'), U'A');
+    CHECK_EQ(SimpleUpper(U'\u4e00'), U'\u4e00');
+    CHECK_EQ(SimpleUpper(char32_t{0x10ffff}), char32_t{0x10ffff});
+}
+
+TEST_CASE("output names") {
+    for (const OutputName& row : OutputNames) {
+        if (row.bytes && sizeof(NativeChar) != 1)
+            continue;
+        CHECK_ROW(row.name,
+                  CHECK_EQ(Module1::OutputPathFor(FromUtf8(row.input)), FromUtf8(row.output)));
+    }
+}
+
+TEST_CASE("command line: the switch and the path") {
+    for (const CommandLineCase& row : CommandLines) {
+        const NativeString commandLine = FromUtf8(row.commandLine);
+        CHECK_ROW(row.name, CHECK_EQ(IsBatchMode(commandLine), row.batch));
+        if (row.batch)
+            CHECK_ROW(row.name, CHECK_EQ(BatchInputPath(commandLine), FromUtf8(row.path)));
+    }
+}
