@@ -192,8 +192,14 @@ SystemError ReplaceFile(NativeView from, NativeView to) {
     // hidden like the temporary it was.
     if (!SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL))
         return LastError();
-    // Refused while the target is read-only or held open by another program;
-    // the target is then left as it was.
+    // Windows refuses to replace a read-only file, and one held open by
+    // another program; the target is then left as it was. Some file systems
+    // (Wine's among them) would replace a read-only file, so that is asked
+    // first, for the same outcome everywhere.
+    const DWORD targetAttributes = GetFileAttributesW(target.c_str());
+    if (targetAttributes != INVALID_FILE_ATTRIBUTES &&
+        (targetAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return Platform::SystemErrorOf(ERROR_ACCESS_DENIED);
     if (!MoveFileExW(source.c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return LastError();
@@ -219,10 +225,9 @@ std::size_t FileNameStart(NativeView path) {
     return 0;
 }
 
-NativeString CommandLine(int, char**) {
+NativeString CommandLineAfterProgramName(const wchar_t* text) {
     // The program's name ends at the closing quote when it starts with one,
     // otherwise at the first blank, as the system itself reads it.
-    const wchar_t* text = GetCommandLineW();
     if (*text == L'"') {
         ++text;
         while (*text && *text != L'"')
@@ -236,6 +241,10 @@ NativeString CommandLine(int, char**) {
     while (IsBlank(*text))
         ++text;
     return text;
+}
+
+NativeString CommandLine(int, char**) {
+    return CommandLineAfterProgramName(GetCommandLineW());
 }
 
 SystemError OutOfMemoryError() {

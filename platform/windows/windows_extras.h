@@ -1,5 +1,6 @@
 // Kestrov — what the Windows front end needs from the Windows platform layer
-// beyond the common header: text conversions and the end-session cleanup.
+// beyond the common header: text conversions, the command line's parts and
+// the end-session cleanup.
 
 #pragma once
 
@@ -18,6 +19,10 @@ std::wstring WideFromUtf8(std::string_view text);
 
 // The system's error for a Windows error code, its text from FormatMessageW.
 SystemError SystemErrorOf(unsigned long code);
+
+// The text of a whole command line after the program's name, quoted or not,
+// and the blanks after it. CommandLine() applies it to GetCommandLineW().
+NativeString CommandLineAfterProgramName(const wchar_t* commandLine);
 
 // Removes every temporary named with RemoveOnStop now. The console-control
 // handler calls it; the window calls it on WM_ENDSESSION, which reaches a
