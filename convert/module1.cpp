@@ -66,12 +66,24 @@ SystemError OutOfRangeError() {
     return {ERANGE, std::strerror(ERANGE)};
 }
 
+// What a run came to. Its files are closed, and its temporary removed, by
+// the time it is reported: the report may end the program at once.
+struct Outcome {
+    RunEnd end;
+    ExitStatus status;
+    SystemError error;
+};
+
+Outcome Failure(SystemError error) {
+    return {RunEnd::Failed, ExitRunFailure, std::move(error)};
+}
+
 // Reads the input through the converter rules into the output beside it.
-RunResult Convert(const NativeString& path, RunServices& services, const RunOptions& options) {
+Outcome Convert(const NativeString& path, RunServices& services, const RunOptions& options) {
     Platform::File input;
     std::int64_t endLocation = 0;
     if (SystemError error = Platform::OpenForReading(path, input, endLocation); error.failed())
-        return ReportFailure(error, services);
+        return Failure(std::move(error));
 
     // Each run has its own values and files, so a run started from the event
     // pump of another one cannot disturb it. The output reaches the disk block
@@ -86,7 +98,7 @@ RunResult Convert(const NativeString& path, RunServices& services, const RunOpti
     bool outOfRange = false;
 
     for (bool ended = false; !ended;) {
-        const SystemError error = reader.ReadBlock(
+        SystemError error = reader.ReadBlock(
             [&](std::string_view line) {
                 ApplyRules(values, line);
                 if (!showProgress || !progress.Due(reader.Consumed()))
@@ -104,25 +116,22 @@ RunResult Convert(const NativeString& path, RunServices& services, const RunOpti
             },
             ended);
         if (error.failed())
-            return ReportFailure(error, services);
+            return Failure(std::move(error));
         if (outOfRange)
-            return ReportFailure(OutOfRangeError(), services);
+            return Failure(OutOfRangeError());
         if (values.pgnText.Error().failed())
-            return ReportFailure(values.pgnText.Error(), services);
+            return Failure(values.pgnText.Error());
         // Window events run once a block; Exit and Esc end the run here.
         if (!services.PumpEvents())
-            return {RunEnd::Stopped, ExitWritten};
+            return {RunEnd::Stopped, ExitWritten, {}};
     }
     (void)input.Close(); // read only: nothing to lose
 
-    if (values.pgnText.size() < MinimumOutputLength) {
-        services.ShowMessage("Conversion failed due to invalid FEN file!",
-                             MessageIcon::Exclamation);
-        return EndRun({RunEnd::Failed, ExitNothingToConvert}, services);
-    }
+    if (values.pgnText.size() < MinimumOutputLength)
+        return {RunEnd::Failed, ExitNothingToConvert, {}};
     if (SystemError error = output.Commit(values.pgnText.Pending()); error.failed())
-        return ReportFailure(error, services);
-    return EndRun({RunEnd::Finished, ExitWritten}, services);
+        return Failure(std::move(error));
+    return {RunEnd::Finished, ExitWritten, {}};
 }
 
 } // namespace
@@ -145,12 +154,26 @@ RunResult ConvertFile(NativeView inputPath, RunServices& services, const RunOpti
         services.EndProgram(ExitWrongExtension);
         return {RunEnd::Failed, ExitWrongExtension};
     }
+    Outcome outcome;
     try {
-        return Convert(path, services, options);
+        outcome = Convert(path, services, options);
     } catch (const std::bad_alloc&) {
         // Whatever the run had built is gone by now, the temporary included.
-        return ReportFailure(Platform::OutOfMemoryError(), services);
+        outcome = Failure(Platform::OutOfMemoryError());
     }
+    switch (outcome.end) {
+    case RunEnd::Stopped:
+        return {RunEnd::Stopped, ExitWritten};
+    case RunEnd::Failed:
+        if (outcome.error.failed())
+            return ReportFailure(outcome.error, services);
+        services.ShowMessage("Conversion failed due to invalid FEN file!",
+                             MessageIcon::Exclamation);
+        return EndRun({RunEnd::Failed, ExitNothingToConvert}, services);
+    case RunEnd::Finished:
+        break;
+    }
+    return EndRun({RunEnd::Finished, ExitWritten}, services);
 }
 
 } // namespace Kestrov::Module1

@@ -52,7 +52,7 @@ QByteArray ReadAll(int fd) {
 
 } // namespace
 
-ProgramRun::ProgramRun(const QString& folder, const QStringList& arguments) {
+ProgramRun::ProgramRun(const QString& folder, const QStringList& arguments, rlim_t fileSizeLimit) {
     // Everything the child needs is made before fork: after it, only
     // async-signal-safe calls.
     std::vector<std::string> argumentTexts{KESTROV_PROGRAM};
@@ -76,6 +76,13 @@ ProgramRun::ProgramRun(const QString& folder, const QStringList& arguments) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (fileSizeLimit > 0) {
+        // A write past the limit then fails with EFBIG instead of a signal.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(125);
+    }
     if (chdir(workingFolder.c_str()) != 0 || dup2(nullFd, 0) < 0 || dup2(nullFd, 1) < 0 ||
         dup2(errorsFd_, 2) < 0)
         _exit(126);
@@ -117,8 +124,8 @@ Outcome ProgramRun::Wait() {
     return outcome;
 }
 
-Outcome RunProgram(const QString& folder, const QStringList& arguments) {
-    return ProgramRun(folder, arguments).Wait();
+Outcome RunProgram(const QString& folder, const QStringList& arguments, rlim_t fileSizeLimit) {
+    return ProgramRun(folder, arguments, fileSizeLimit).Wait();
 }
 
 } // namespace Kestrov::Testing

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 namespace Kestrov::Testing {
@@ -20,8 +21,9 @@ struct Outcome {
 
 class ProgramRun {
   public:
-    // Starts the program with these arguments in `folder`.
-    ProgramRun(const QString& folder, const QStringList& arguments);
+    // Starts the program with these arguments in `folder`. A file size limit
+    // (bytes, 0 for none) makes every write past it fail, as a full disk would.
+    ProgramRun(const QString& folder, const QStringList& arguments, rlim_t fileSizeLimit = 0);
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
     ~ProgramRun(); // kills and reaps a child that still runs
@@ -40,6 +42,6 @@ class ProgramRun {
 };
 
 // Runs the program to its end.
-Outcome RunProgram(const QString& folder, const QStringList& arguments);
+Outcome RunProgram(const QString& folder, const QStringList& arguments, rlim_t fileSizeLimit = 0);
 
 } // namespace Kestrov::Testing

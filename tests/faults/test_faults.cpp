@@ -139,6 +139,7 @@ class TestFaults : public QObject {
     void outputNameIsALink();
     void diskFull_data();
     void diskFull();
+    void writeFailsOnTheThirdBlock();
     void oneHugeLineWithoutTerminator();
     void unusualPaths_data();
     void unusualPaths();
@@ -309,8 +310,32 @@ void TestFaults::diskFull() {
     QVERIFY(ReadFile(mountPoint + "/set1.fen") == input);
 }
 
+// The output goes to disk in blocks of 256 KiB; a file size limit of two and a
+// half blocks makes the third block's write fail, as a disk that fills up in
+// the middle of a run would.
+void TestFaults::writeFailsOnTheThirdBlock() {
+    constexpr rlim_t Limit = 640 * 1024;
+    QTemporaryDir dir;
+    QByteArray input;
+    for (int i = 0; input.size() < 1024 * 1024; ++i)
+        input += "[Event \"Study " + QByteArray::number(i) + "\"]\r\n[White \"Mate in 2\"]\r\n" +
+                 "8/8/8/8/8/8/6k1/4K2R\r\n";
+    WriteFile(dir.filePath("set1.fen"), input);
+    WriteFile(dir.filePath("SET1.PGN"), OldOutput);
+
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"}, Limit);
+    QCOMPARE(outcome.errors, QByteArray("Error 27\nFile too large\n"));
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen"}));
+    QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), OldOutput);
+
+    // Without the limit the same file converts.
+    QCOMPARE(RunProgram(dir.path(), {"/NOUI", "set1.fen"}).status, 0);
+    QVERIFY(ReadFile(dir.filePath("SET1.PGN")).size() > qint64(Limit));
+}
+
 // 200 MB of one position line with no terminator: one record, and the memory
-// it takes stays within a few times the line.
+// it takes stays within the line's size and a few blocks.
 void TestFaults::oneHugeLineWithoutTerminator() {
     constexpr qint64 LineBytes = 200'000'000;
     const QByteArray piece = QByteArray("8/").repeated(1 << 19); // 1 MiB
@@ -344,9 +369,9 @@ void TestFaults::oneHugeLineWithoutTerminator() {
     qInfo("peak memory %.0f MiB for a line of %.0f MiB (%.2f times)", peakMiB, lineMiB,
           peakMiB / lineMiB);
 #ifndef KESTROV_SANITIZE
-    // The line is held once as read and once in the output text, plus the
-    // program itself; sanitizer builds keep freed memory and are not measured.
-    QVERIFY2(peakMiB < 3 * lineMiB, qPrintable(QString::number(peakMiB)));
+    // The line is held once, as read; the output passes it on to the disk as it
+    // is. Sanitizer builds keep freed memory and are not measured.
+    QVERIFY2(peakMiB < lineMiB + 32, qPrintable(QString::number(peakMiB)));
 #endif
 }
 
