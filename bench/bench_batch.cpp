@@ -1,110 +1,610 @@
-// Kestrov benchmark — a batch conversion of a large position file, measured
-// against copying the same file, with the conversion's peak memory.
+// Kestrov benchmark — a batch conversion (`kestrov /NOUI file`, no display)
+// measured side by side with the floors it is held to: an atomic durable copy
+// of the same file made here (read in 64 KiB pieces, write a temporary beside
+// the target in 64 KiB writes, fsync, rename over the target, fsync the
+// folder: what the conversion's output promises) and `cp`. Three cases: the
+// large file, one four times larger, and a 3-record file for the start-up
+// cost, where the atomic copy is also made in a process of its own;
+// optionally one huge line, for its peak memory.
 //
-// Usage: bench_batch [records] [folder]   (defaults: 1000000, a temporary folder)
+// Each round runs the methods in an order rotated by one. Before every run
+// its target is removed and `sync` writes back what earlier runs left dirty,
+// both untimed. The input stays in the page cache (warm cache): the figures
+// are about the program's CPU and its writing, not about reading the disk.
+//
+// Figures only: nothing here fails because a machine is slow.
 
 #include "position_file.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
 namespace {
 
-struct Measure {
-    double seconds = 0;
-    long peakKiB = 0;
-    int status = -1;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* Usage =
+    "usage: bench_batch [--rounds N] [--startup-runs N] [--no-large] [--huge-line]\n"
+    "                   [--program PATH] [records] [folder]\n"
+    "  records         records in the large file (default 1000000)\n"
+    "  folder          where the files go; they stay there (default: a new\n"
+    "                  folder under $TMPDIR, removed at the end)\n"
+    "  --rounds N      rounds for the large files (default 5)\n"
+    "  --startup-runs N  rounds for the 3-record file (default 30)\n"
+    "  --no-large      skip the file four times larger\n"
+    "  --huge-line     also convert one 200 MB line, for its peak memory\n"
+    "  --program PATH  the kestrov to measure; else $KESTROV_PROGRAM, else the\n"
+    "                  one built with this benchmark\n";
+
+constexpr int DefaultRecords = 1'000'000;
+constexpr int DefaultRounds = 5;
+constexpr int DefaultStartupRuns = 30;
+constexpr int LargeFactor = 4;
+constexpr int StartupRecords = 3;
+constexpr std::int64_t HugeLineBytes = 200'000'000;
+constexpr std::size_t CopyPiece = 64 * 1024;
+
+// What issue 10 aims at, printed beside the figures.
+constexpr double TargetRatio = 1.5;
+constexpr double StretchRatio = 1.25;
+constexpr double TargetPeakMiB = 32;
+constexpr double TargetStartupRatio = 4;
+
+constexpr double MiB = 1024.0 * 1024.0;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) {
+    interrupted = 1;
+}
+
+struct Options {
+    int records = DefaultRecords;
+    int rounds = DefaultRounds;
+    int startupRuns = DefaultStartupRuns;
+    bool large = true;
+    bool hugeLine = false;
+    std::string program;
+    fs::path folder; // empty: a scratch folder of our own
 };
 
-// Runs a program to its end; the environment has no display, as in a script.
-Measure RunProgram(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+struct Measure {
+    double seconds = 0;
+    double cpuSeconds = 0; // user + system, of a program run
+    long peakKiB = 0;
+    int status = -1; // the exit status, or errno for the copy made here
+};
 
+// The atomic copy made in a new process (this program started again with
+// CopyArgument) adds what every program pays to start, like the conversion
+// and cp: the fair floor for a tiny file.
+enum Method { Conversion, AtomicCopy, AtomicCopyProcess, Cp, MethodCount };
+
+constexpr const char* MethodNames[MethodCount] = {"conversion", "atomic copy",
+                                                  "atomic copy, own process", "cp"};
+
+constexpr std::string_view CopyArgument = "--copy-atomically";
+
+// The files of one case: the input and each method's target.
+struct CaseFiles {
+    fs::path input;
+    fs::path targets[MethodCount];
+};
+
+struct CaseResult {
+    std::vector<Method> methods;
+    std::vector<double> seconds[MethodCount];
+    std::vector<double> conversionCpuSeconds;
+    long peakKiB = 0; // the largest of the conversion's runs
+    bool ok = true;
+};
+
+struct Spread {
+    double median = 0;
+    double min = 0;
+    double max = 0;
+};
+
+double Seconds(Clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+double Seconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+std::optional<int> PositiveNumber(std::string_view text) {
+    char* end = nullptr;
+    const long value = std::strtol(std::string(text).c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 1 || value > 1'000'000'000)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::string DefaultProgram() {
+    const char* fromEnvironment = std::getenv("KESTROV_PROGRAM");
+    return fromEnvironment && *fromEnvironment ? fromEnvironment : KESTROV_PROGRAM;
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+    Options options;
+    options.program = DefaultProgram();
+    std::vector<std::string_view> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--no-large") {
+            options.large = false;
+        } else if (argument == "--huge-line") {
+            options.hugeLine = true;
+        } else if (argument == "--program" && hasValue) {
+            options.program = argv[++i];
+        } else if ((argument == "--rounds" || argument == "--startup-runs") && hasValue) {
+            const std::optional<int> count = PositiveNumber(argv[++i]);
+            if (!count)
+                return std::nullopt;
+            (argument == "--rounds" ? options.rounds : options.startupRuns) = *count;
+        } else if (argument.starts_with("-")) {
+            return std::nullopt;
+        } else {
+            positional.push_back(argument);
+        }
+    }
+    if (positional.size() > 2)
+        return std::nullopt;
+    if (!positional.empty()) {
+        const std::optional<int> records = PositiveNumber(positional[0]);
+        if (!records)
+            return std::nullopt;
+        options.records = *records;
+    }
+    if (positional.size() == 2)
+        options.folder = positional[1];
+    return options;
+}
+
+// A new folder under $TMPDIR (or /tmp), like mktemp -d.
+fs::path MakeScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "kestrov-bench.XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return {};
+    return pattern;
+}
+
+// The environment without a display, as a script run from a console has it.
+std::vector<std::string> EnvironmentWithoutDisplay() {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
+        const std::string_view text = *entry;
         if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=") &&
             !text.starts_with("QT_QPA_PLATFORM="))
-            environment.push_back(text);
+            environment.emplace_back(text);
     }
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    return environment;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Runs a program to its end; its peak memory comes from wait4.
+Measure RunProgram(std::vector<std::string> arguments) {
+    static std::vector<std::string> environment = EnvironmentWithoutDisplay();
+    const std::vector<char*> argv = Pointers(arguments);
+    const std::vector<char*> envp = Pointers(environment);
 
     Measure measure;
-    const auto start = std::chrono::steady_clock::now();
+    const Clock::time_point start = Clock::now();
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
         return measure;
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    measure.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    measure.seconds = Seconds(Clock::now() - start);
+    measure.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     measure.peakKiB = usage.ru_maxrss;
     measure.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return measure;
 }
 
-Measure Best(int rounds, const std::vector<std::string>& arguments) {
-    Measure best;
-    for (int i = 0; i < rounds; ++i) {
-        const Measure measure = RunProgram(arguments);
-        if (i == 0 || measure.seconds < best.seconds)
-            best = measure;
+bool CopyContents(int from, int to) {
+    std::vector<char> piece(CopyPiece);
+    for (;;) {
+        const ssize_t got = read(from, piece.data(), piece.size());
+        if (got == 0)
+            return true;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put =
+                write(to, piece.data() + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno != EINTR)
+                return false;
+            done += std::max<ssize_t>(put, 0);
+        }
     }
-    return best;
+}
+
+bool SyncFolder(const fs::path& folder) {
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = fsync(descriptor) == 0;
+    return close(descriptor) == 0 && synced;
+}
+
+// The floor: the same file made durable the way the conversion's output is.
+int CopyAtomically(const fs::path& input, const fs::path& target) {
+    const int from = open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0)
+        return errno;
+    std::string temporary =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int to = mkostemp(temporary.data(), O_CLOEXEC);
+    if (to < 0) {
+        const int error = errno;
+        close(from);
+        return error;
+    }
+    const bool copied = CopyContents(from, to) && fsync(to) == 0;
+    int error = copied ? 0 : errno;
+    close(from);
+    if (close(to) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        unlink(temporary.c_str());
+        return error;
+    }
+    return SyncFolder(target.parent_path()) ? 0 : errno;
+}
+
+Measure TimeAtomicCopy(const fs::path& input, const fs::path& target) {
+    Measure measure;
+    const Clock::time_point start = Clock::now();
+    measure.status = CopyAtomically(input, target);
+    measure.seconds = Seconds(Clock::now() - start);
+    return measure;
+}
+
+Measure RunMethod(Method method, const CaseFiles& files, const std::string& program) {
+    static std::error_code unknown;
+    static const std::string self = fs::read_symlink("/proc/self/exe", unknown).string();
+    switch (method) {
+    case Conversion:
+        return RunProgram({program, "/NOUI", files.input.string()});
+    case AtomicCopy:
+        return TimeAtomicCopy(files.input, files.targets[AtomicCopy]);
+    case AtomicCopyProcess:
+        return RunProgram({self, std::string(CopyArgument), files.input.string(),
+                           files.targets[AtomicCopyProcess].string()});
+    default:
+        return RunProgram({"cp", files.input.string(), files.targets[Cp].string()});
+    }
+}
+
+// Every run writes a new file, with nothing left dirty by the runs before it.
+void PrepareRun(const fs::path& target) {
+    std::error_code ignored;
+    fs::remove(target, ignored);
+    sync();
+}
+
+// Reads the file once so that every run finds it in the page cache.
+void WarmCache(const fs::path& path) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    std::vector<char> piece(1 << 20);
+    while (read(descriptor, piece.data(), piece.size()) > 0) {
+    }
+    close(descriptor);
+}
+
+CaseFiles FilesFor(const fs::path& folder, const std::string& name) {
+    // The program names its output after the input, in capitals, beside it.
+    CaseFiles files;
+    files.input = folder / (name + ".FEN");
+    files.targets[Conversion] = folder / (name + ".PGN");
+    files.targets[AtomicCopy] = folder / (name + "-ATOMIC.FEN");
+    files.targets[AtomicCopyProcess] = folder / (name + "-PROCESS.FEN");
+    files.targets[Cp] = folder / (name + "-CP.FEN");
+    return files;
+}
+
+// One untimed round first (program loading, first use of the files), then
+// `rounds` timed ones, each starting one method further on.
+CaseResult MeasureCase(const CaseFiles& files, const std::vector<Method>& methods, int rounds,
+                       const std::string& program) {
+    CaseResult result;
+    result.methods = methods;
+    WarmCache(files.input);
+    const std::size_t count = methods.size();
+    for (int round = -1; round < rounds && !interrupted; ++round) {
+        for (std::size_t step = 0; step < count && !interrupted; ++step) {
+            const Method method =
+                methods[(static_cast<std::size_t>(std::max(round, 0)) + step) % count];
+            PrepareRun(files.targets[method]);
+            const Measure measure = RunMethod(method, files, program);
+            if (measure.status != 0) {
+                std::fprintf(stderr, "%s of %s failed with status %d\n", MethodNames[method],
+                             files.input.c_str(), measure.status);
+                result.ok = false;
+                return result;
+            }
+            if (round < 0)
+                continue;
+            result.seconds[method].push_back(measure.seconds);
+            if (method != Conversion)
+                continue;
+            result.conversionCpuSeconds.push_back(measure.cpuSeconds);
+            result.peakKiB = std::max(result.peakKiB, measure.peakKiB);
+        }
+    }
+    result.ok = !interrupted;
+    return result;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+Spread SpreadOf(const std::vector<double>& values) {
+    if (values.empty())
+        return {};
+    const auto [min, max] = std::minmax_element(values.begin(), values.end());
+    return {Median(values), *min, *max};
+}
+
+std::vector<double> PairedRatios(const CaseResult& result, Method over) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < result.seconds[Conversion].size(); ++i)
+        ratios.push_back(result.seconds[Conversion][i] / result.seconds[over][i]);
+    return ratios;
+}
+
+std::string FormatTime(double seconds) {
+    char text[32];
+    if (seconds >= 1)
+        std::snprintf(text, sizeof text, "%.3f s", seconds);
+    else
+        std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+    return text;
+}
+
+// Megabytes for large files (MB/s are per 10^6 bytes), bytes for small ones.
+std::string FormatSize(std::uintmax_t bytes) {
+    char text[48];
+    const auto value = static_cast<double>(bytes);
+    if (bytes >= 1'000'000)
+        std::snprintf(text, sizeof text, "%.1f MB (%.1f MiB)", value / 1e6, value / MiB);
+    else
+        std::snprintf(text, sizeof text, "%ju bytes", bytes);
+    return text;
+}
+
+std::uintmax_t SizeOf(const fs::path& path) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    return error ? 0 : size;
+}
+
+void PrintTimeRow(const char* name, const std::vector<double>& seconds, std::uintmax_t inputBytes) {
+    const Spread spread = SpreadOf(seconds);
+    std::printf("  %-38s %12s %12s %12s", name, FormatTime(spread.median).c_str(),
+                FormatTime(spread.min).c_str(), FormatTime(spread.max).c_str());
+    if (inputBytes >= 1'000'000)
+        std::printf("   %6.0f MB/s", static_cast<double>(inputBytes) / 1e6 / spread.median);
+    std::printf("\n");
+}
+
+// The wall-clock times, then the conversion's own CPU time, which other
+// programs sharing the cores disturb less.
+void PrintTimes(const CaseResult& result, std::uintmax_t inputBytes) {
+    std::printf("  %-38s %12s %12s %12s\n", "", "median", "min", "max");
+    for (const Method method : result.methods)
+        PrintTimeRow(MethodNames[method], result.seconds[method], inputBytes);
+    PrintTimeRow("conversion CPU (user + system)", result.conversionCpuSeconds, 0);
+}
+
+void PrintRatio(const CaseResult& result, Method over, const std::string& target) {
+    const Spread ratio = SpreadOf(PairedRatios(result, over));
+    const std::string name = std::string("conversion / ") + MethodNames[over];
+    std::printf("  %-38s %11.2fx %11.2fx %11.2fx%s\n", name.c_str(), ratio.median, ratio.min,
+                ratio.max, target.c_str());
+}
+
+void PrintPeak(const CaseResult& result, std::uintmax_t outputBytes, const std::string& target) {
+    std::printf("  peak memory of the conversion: %.1f MiB (largest run), output %s%s\n",
+                static_cast<double>(result.peakKiB) / 1024.0, FormatSize(outputBytes).c_str(),
+                target.c_str());
+}
+
+std::string RatioTarget(double target, double stretch = 0) {
+    char text[64];
+    if (stretch > 0)
+        std::snprintf(text, sizeof text, "   (target: at most %.2fx, stretch %.2fx)", target,
+                      stretch);
+    else
+        std::snprintf(text, sizeof text, "   (target: at most %.2fx)", target);
+    return text;
+}
+
+std::string PeakTarget(double targetMiB) {
+    char text[48];
+    std::snprintf(text, sizeof text, "   (target: at most %.0f MiB)", targetMiB);
+    return text;
+}
+
+bool WriteRecords(const fs::path& path, int records) {
+    const std::int64_t size = Kestrov::Bench::WritePositionFile(path.string(), records);
+    if (size < 0)
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return size >= 0;
+}
+
+// One case: its input's name and size, how many rounds, and the targets
+// printed beside its ratio to the atomic copy and its peak memory.
+struct Case {
+    std::string name;
+    int records = 0;
+    int rounds = 0;
+    std::vector<Method> methods;
+    std::string ratioTarget;
+    std::string peakTarget;
+};
+
+void RemoveTargets(const CaseFiles& files) {
+    std::error_code ignored;
+    for (const fs::path& target : files.targets)
+        fs::remove(target, ignored);
+}
+
+// Writes the case's input, measures it and prints its figures; the targets
+// are removed afterwards so that the next case has the disk to itself.
+bool RunCase(const fs::path& folder, const Case& run, const Options& options) {
+    const CaseFiles files = FilesFor(folder, run.name);
+    if (!WriteRecords(files.input, run.records))
+        return false;
+    const std::uintmax_t inputBytes = SizeOf(files.input);
+    std::printf("\n%d records, %s input, %d rounds\n", run.records, FormatSize(inputBytes).c_str(),
+                run.rounds);
+    std::fflush(stdout);
+
+    const CaseResult result = MeasureCase(files, run.methods, run.rounds, options.program);
+    if (result.ok) {
+        PrintTimes(result, inputBytes);
+        for (const Method method : run.methods)
+            if (method != Conversion)
+                PrintRatio(result, method, method == Cp ? "" : run.ratioTarget);
+        PrintPeak(result, SizeOf(files.targets[Conversion]), run.peakTarget);
+        std::fflush(stdout);
+    }
+    if (options.folder.empty())
+        RemoveTargets(files);
+    return result.ok;
+}
+
+// One position line of 200 MB with no line end: only the peak memory counts.
+bool RunHugeLine(const fs::path& folder, const Options& options) {
+    const CaseFiles files = FilesFor(folder, "LINE");
+    if (Kestrov::Bench::WriteOneLineFile(files.input.string(), HugeLineBytes) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", files.input.c_str());
+        return false;
+    }
+    std::printf("\none line of %s, 1 run\n", FormatSize(HugeLineBytes).c_str());
+    WarmCache(files.input);
+    PrepareRun(files.targets[Conversion]);
+    const Measure measure = RunMethod(Conversion, files, options.program);
+    if (measure.status != 0) {
+        std::fprintf(stderr, "conversion of %s failed with status %d\n", files.input.c_str(),
+                     measure.status);
+        return false;
+    }
+    std::printf("  conversion %s (CPU %s), peak memory %.1f MiB%s\n",
+                FormatTime(measure.seconds).c_str(), FormatTime(measure.cpuSeconds).c_str(),
+                static_cast<double>(measure.peakKiB) / 1024.0,
+                PeakTarget(HugeLineBytes / MiB + TargetPeakMiB).c_str());
+    if (options.folder.empty())
+        RemoveTargets(files);
+    return true;
+}
+
+bool RunAll(const fs::path& folder, const Options& options) {
+    const std::vector<Method> methods = {Conversion, AtomicCopy, Cp};
+    std::vector<Case> cases;
+    cases.push_back({"RECORDS", options.records, options.rounds, methods,
+                     RatioTarget(TargetRatio, StretchRatio), PeakTarget(TargetPeakMiB)});
+    if (options.large)
+        cases.push_back({"LARGE", options.records * LargeFactor, options.rounds, methods, "",
+                         PeakTarget(TargetPeakMiB)});
+    cases.push_back({"START",
+                     StartupRecords,
+                     options.startupRuns,
+                     {Conversion, AtomicCopy, AtomicCopyProcess, Cp},
+                     RatioTarget(TargetStartupRatio),
+                     ""});
+    for (const Case& run : cases)
+        if (interrupted || !RunCase(folder, run, options))
+            return false;
+    return !options.hugeLine || (!interrupted && RunHugeLine(folder, options));
+}
+
+void PrintHeader(const Options& options, const fs::path& folder) {
+    std::printf("program: %s /NOUI (no display)\n", options.program.c_str());
+    std::printf("folder: %s%s\n", folder.c_str(),
+                options.folder.empty() ? " (removed at the end)" : "");
+    std::printf("warm cache: each input stays in the page cache; each run writes a new target, "
+                "after `sync` (untimed)\n");
+    std::printf("order rotated each round; ratios paired within a round; atomic copy = 64 KiB "
+                "reads and writes to a temporary, fsync, rename, folder fsync\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    namespace fs = std::filesystem;
-    const int records = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    const fs::path folder =
-        argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "kestrov-bench";
-    fs::create_directories(folder);
-    const fs::path input = folder / "bench.fen";
-
-    const std::int64_t inputSize = Kestrov::Bench::WritePositionFile(input.string(), records);
-    if (inputSize < 0) {
-        std::fprintf(stderr, "cannot write %s\n", input.c_str());
+    // This program started again to make the atomic copy in a process of its own.
+    if (argc == 4 && argv[1] == CopyArgument)
+        return CopyAtomically(argv[2], argv[3]) == 0 ? 0 : 1;
+    const std::optional<Options> options = ParseOptions(argc, argv);
+    if (!options) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    if (access(options->program.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "cannot run %s\n", options->program.c_str());
         return 1;
     }
-    const double megabytes = static_cast<double>(inputSize) / 1e6;
-    std::printf("input: %d records, %.1f MB\n", records, megabytes);
+    if (options->records > std::numeric_limits<int>::max() / LargeFactor) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
 
-    constexpr int Rounds = 3;
-    RunProgram({"cp", input.string(), (folder / "copy.fen").string()}); // warm the page cache
-    const Measure copy = Best(Rounds, {"cp", input.string(), (folder / "copy.fen").string()});
-    const Measure batch = Best(Rounds, {KESTROV_PROGRAM, "/NOUI", input.string()});
-    if (batch.status != 0) {
-        std::fprintf(stderr, "conversion failed with status %d\n", batch.status);
+    const fs::path folder = options->folder.empty() ? MakeScratchFolder() : options->folder;
+    std::error_code error;
+    if (folder.empty() || (fs::create_directories(folder, error), error)) {
+        std::fprintf(stderr, "cannot make a folder for the files\n");
         return 1;
     }
-    const auto outputSize = static_cast<double>(fs::file_size(folder / "BENCH.PGN"));
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
 
-    std::printf("batch conversion: %.3f s, %.0f MB/s (best of %d)\n", batch.seconds,
-                megabytes / batch.seconds, Rounds);
-    std::printf("cp of the same file: %.3f s, %.0f MB/s\n", copy.seconds, megabytes / copy.seconds);
-    std::printf("conversion / cp: %.2fx (target: within 2.5x)\n", batch.seconds / copy.seconds);
-    std::printf("peak memory: %.1f MiB for an output of %.1f MiB (target: output + 64 MiB)\n",
-                batch.peakKiB / 1024.0, outputSize / (1024.0 * 1024.0));
-
-    fs::remove(folder / "copy.fen");
-    return 0;
+    PrintHeader(*options, folder);
+    const bool ok = RunAll(folder, *options);
+    if (options->folder.empty())
+        fs::remove_all(folder, error);
+    if (interrupted)
+        std::fprintf(stderr, "interrupted\n");
+    return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "position_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -22,7 +23,7 @@ std::string RandomPlacement(std::mt19937& random) {
     for (int rank = 0; rank < 8; ++rank) {
         int empty = 0;
         for (int file = 0; file < 8; ++file) {
-            const char square = board[rank * 8 + file];
+            const char square = board[static_cast<std::size_t>(rank * 8 + file)];
             if (square == ' ') {
                 ++empty;
                 continue;
@@ -58,6 +59,23 @@ std::int64_t WritePositionFile(const std::string& path, int records) {
     }
     const long size = std::ftell(file);
     return std::fclose(file) == 0 ? size : -1;
+}
+
+std::int64_t WriteOneLineFile(const std::string& path, std::int64_t bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return -1;
+    std::string piece;
+    while (piece.size() < 1 << 20)
+        piece += "8/";
+    bool written = true;
+    for (std::int64_t left = bytes; left > 0 && written;) {
+        const auto count = static_cast<std::size_t>(
+            std::min<std::int64_t>(left, static_cast<std::int64_t>(piece.size())));
+        written = std::fwrite(piece.data(), 1, count, file) == count;
+        left -= static_cast<std::int64_t>(count);
+    }
+    return std::fclose(file) == 0 && written ? bytes : -1;
 }
 
 } // namespace Kestrov::Bench

@@ -12,4 +12,8 @@ namespace Kestrov::Bench {
 // Returns the file's size in bytes, or -1 when it cannot be written.
 std::int64_t WritePositionFile(const std::string& path, int records);
 
+// Writes one position line of `bytes` bytes ("8/" repeated) with no line end.
+// Returns the file's size in bytes, or -1 when it cannot be written.
+std::int64_t WriteOneLineFile(const std::string& path, std::int64_t bytes);
+
 } // namespace Kestrov::Bench
