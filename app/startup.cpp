@@ -83,9 +83,10 @@ int RunWindow(int& argc, char** argv) {
     return application.exec();
 }
 
-void WireWindow(Form1& form, RunServices& services) {
+void WireWindow(Form1& form, WindowServices& services) {
     QObject::connect(&form, &Form1::FileDropped, &form, [&services](const NativeString& path) {
         Module1::ConvertFile(path, services);
+        services.EndIfAsked();
     });
     QObject::connect(&form, &Form1::ExitClicked, &form,
                      [&services] { services.EndProgram(ExitWritten); });

@@ -7,7 +7,7 @@
 namespace Kestrov {
 
 class Form1;
-class RunServices;
+class WindowServices;
 
 // Converts the file named on the command line without a window, then ends
 // the program. The toolkit is started only if a message has to be shown on a
@@ -19,7 +19,7 @@ int RunWindow(int& argc, char** argv);
 
 // Connects the window's drops, "Exit" and Esc to the conversion run and the
 // program end.
-void WireWindow(Form1& form, RunServices& services);
+void WireWindow(Form1& form, WindowServices& services);
 
 // Chooses, before the toolkit starts, the platform it starts on: without a
 // display the program still runs, on the offscreen platform.

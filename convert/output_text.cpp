@@ -23,8 +23,10 @@ void OutputText::Spill(std::string_view bytes) {
     const std::size_t head = room_;
     block_.append(bytes.substr(0, head));
     bytes.remove_prefix(head);
-    if (Flush().failed())
+    if (Flush().failed()) {
+        passedOn_ += bytes.size(); // counted, though dropped: the run reports the failure
         return;
+    }
     if (bytes.size() >= blockSize_) {
         passedOn_ += bytes.size();
         if (!error_.failed())

@@ -36,8 +36,11 @@ void WindowServices::SetProgressText(std::string_view text) {
 bool WindowServices::PumpEvents() {
     // The run calls this once per block of input, a fraction of a millisecond
     // of work, so the window answers at once.
-    if (!ending_)
+    if (!ending_) {
+        ++pumpDepth_;
         QCoreApplication::processEvents();
+        --pumpDepth_;
+    }
     return !ending_; // Exit or Esc may have come in among those events
 }
 
@@ -50,7 +53,17 @@ void WindowServices::ShowMessage(std::string_view text, MessageIcon icon) {
 
 void WindowServices::EndProgram(int status) {
     ending_ = true;
-    options_.end(status);
+    endStatus_ = status;
+    // Exit or Esc during a run: the run stops at its next event pump and
+    // removes its temporary file; the program ends once it has returned.
+    EndIfAsked();
+}
+
+void WindowServices::EndIfAsked() {
+    if (ending_ && pumpDepth_ == 0 && !ended_) {
+        ended_ = true; // the real end never returns; a test's does
+        options_.end(endStatus_);
+    }
 }
 
 void ShowMessageBox(std::string_view text, MessageIcon icon, QWidget* parent) {

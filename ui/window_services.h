@@ -34,10 +34,17 @@ class WindowServices : public RunServices {
     void EndProgram(int status) override;
     bool IsBatchMode() const override { return false; }
 
+    // Ends the program if it was asked to end while a run was going on; call
+    // it when a run started from the window returns.
+    void EndIfAsked();
+
   private:
     Form1& form_;
     Options options_;
     bool ending_ = false;
+    bool ended_ = false;
+    int endStatus_ = 0;
+    int pumpDepth_ = 0; // runs waiting in PumpEvents
 };
 
 // Shows a message as a modal box titled "Kestrov" over `parent` (or none).

@@ -78,8 +78,12 @@ struct Window {
 
     Form1 form;
     QList<int> ends;
-    WindowServices services{form,
-                            {.headless = false, .end = [this](int status) { ends << status; }}};
+    std::function<void()> onEnd; // runs when the program would end
+    WindowServices services{form, {.headless = false, .end = [this](int status) {
+                                       ends << status;
+                                       if (onEnd)
+                                           onEnd();
+                                   }}};
 };
 
 // Reads and dismisses every message box that comes up while it lives.
@@ -144,12 +148,13 @@ bool Drop(Form1& form, const QMimeData* data) {
 }
 
 // Calls `action` once from the event pump of a running conversion: the
-// progress display has left "0%" and not yet reached "100 %".
+// progress display shows at least `from` per cent and has not reached "100 %".
 struct DuringRun {
-    DuringRun(const Form1& form, std::function<void()> action) {
-        QObject::connect(&timer, &QTimer::timeout, [&form, this, action] {
+    DuringRun(const Form1& form, std::function<void()> action, int from = 1) {
+        QObject::connect(&timer, &QTimer::timeout, [&form, this, action, from] {
             const QString progress = form.Label3->text();
-            if (!done && progress != u"0%" && progress != u"100 %") {
+            const int percent = progress.endsWith(u" %") ? progress.chopped(2).toInt() : 0;
+            if (!done && percent >= from && percent < 100) {
                 done = true;
                 action();
             }
@@ -407,17 +412,29 @@ void TestForm1::endDuringLargeConversionWritesNothing() {
 
     Window window;
     QVERIFY(QTest::qWaitForWindowActive(&window.form));
-    DuringRun during(window.form, [&] {
-        if (byEsc)
-            QTest::keyClick(window.form.windowHandle(), Qt::Key_Escape);
-        else
-            QTest::mouseClick(window.form.windowHandle(), Qt::LeftButton, {}, OverLabel1);
-    });
+    // Half-way, the output's temporary is on the disk beside the input.
+    QStringList duringRun;
+    DuringRun during(
+        window.form,
+        [&] {
+            duringRun = Entries(dir.path());
+            if (byEsc)
+                QTest::keyClick(window.form.windowHandle(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(window.form.windowHandle(), Qt::LeftButton, {}, OverLabel1);
+        },
+        50);
+    // The real program ends the process at this point: the temporary must be
+    // gone by then, not only once the test has returned from the run.
+    QStringList atEnd;
+    window.onEnd = [&] { atEnd = Entries(dir.path()); };
     const std::unique_ptr<QMimeData> data(FileData({dir.filePath("large.fen")}));
     Drop(window.form, data.get());
-    QTRY_COMPARE(window.ends, QList<int>{0}); // the run has returned by then
+    QTRY_COMPARE(window.ends, QList<int>{0});
     QVERIFY(during.done);
+    QCOMPARE(duringRun.size(), 2);
     QVERIFY(window.form.Label3->text() != u"100 %");
+    QCOMPARE(atEnd, QStringList{"large.fen"});
     QCOMPARE(Entries(dir.path()), QStringList{"large.fen"});
 }
 
