@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Kestrov in a real X server. Starts its own Xvfb, then checks the window's
 # frame, size, title and place, the "Exit" label's colours under the pointer,
-# a drag and drop from another X client, and that Esc and "Exit" end the
-# program.
+# drags and drops from another X client (a file URL, and raw unencoded
+# text/uri-list lines as some file managers send them), and that Esc and
+# "Exit" end the program.
 #
 # Usage: x11_window.sh KESTROV DRAG_SOURCE
 set -euo pipefail
