@@ -75,9 +75,9 @@ void TestBatch::run() {
     QFETCH(QStringList, folderAfter);
 
     QTemporaryDir dir;
-    WriteFile(dir.filePath("set1.fen"), WorkedExample);
-    WriteFile(dir.filePath("my set.fen"), WorkedExample);
-    WriteFile(dir.filePath("empty.fen"), "\r\n[Site \"x\"]\r\n");
+    QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
+    QVERIFY(WriteFile(dir.filePath("my set.fen"), WorkedExample));
+    QVERIFY(WriteFile(dir.filePath("empty.fen"), "\r\n[Site \"x\"]\r\n"));
 
     const Result result = Run(dir.path(), arguments);
     QCOMPARE(result.status, status);

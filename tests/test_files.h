@@ -21,10 +21,10 @@ inline const QByteArray WorkedOutput = "[Event \"Study 1\"]\r\n[White \"White to
                                        "[Event \"Study 2\"]\r\n[White \"Black to move\"]\r\n"
                                        "[FEN \"8/8/8/8/8/8/5kq1/7K b\"]\r\n*\r\n";
 
-inline void WriteFile(const QString& path, const QByteArray& bytes) {
+// Writes a whole file; the caller checks the result, so that a failure stops its test.
+[[nodiscard]] inline bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 inline QByteArray ReadFile(const QString& path) {

@@ -183,13 +183,13 @@ void TestFaults::badInput() {
     }
 
     const QString input = folder + "/set.fen";
-    WriteFile(folder + "/SET.PGN", OldOutput);
+    QVERIFY(WriteFile(folder + "/SET.PGN", OldOutput));
     QStringList before{"SET.PGN"};
     if (kind.startsWith("directory")) {
         QVERIFY(QDir(folder).mkdir("set.fen"));
         before << "set.fen";
     } else if (kind != "missing") {
-        WriteFile(input, WorkedExample);
+        QVERIFY(WriteFile(input, WorkedExample));
         before << "set.fen";
     }
     if (kind == "unreadable")
@@ -214,8 +214,8 @@ void TestFaults::binaryInput() {
     const QByteArray program = ReadFile(KESTROV_PROGRAM);
     QVERIFY(program.size() > 1000);
     const QByteArray bytes = program.repeated(int(3 * 1048576 / program.size() + 1));
-    WriteFile(input, bytes);
-    WriteFile(dir.filePath("PROG.PGN"), OldOutput);
+    QVERIFY(WriteFile(input, bytes));
+    QVERIFY(WriteFile(dir.filePath("PROG.PGN"), OldOutput));
     const QByteArray expected = Converted(std::string_view(bytes.constData(), bytes.size()));
 
     const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "prog.fen"});
@@ -235,7 +235,7 @@ void TestFaults::binaryInput() {
 // Renaming over a directory fails; the directory and its contents stay.
 void TestFaults::outputNameIsADirectory() {
     QTemporaryDir dir;
-    WriteFile(dir.filePath("set1.fen"), WorkedExample);
+    QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
     QVERIFY(QDir(dir.path()).mkpath("SET1.PGN/inside"));
 
     const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"});
@@ -255,9 +255,9 @@ void TestFaults::outputNameIsALink_data() {
 void TestFaults::outputNameIsALink() {
     QFETCH(bool, targetExists);
     QTemporaryDir dir;
-    WriteFile(dir.filePath("set1.fen"), WorkedExample);
+    QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
     if (targetExists)
-        WriteFile(dir.filePath("target.pgn"), OldOutput);
+        QVERIFY(WriteFile(dir.filePath("target.pgn"), OldOutput));
     QVERIFY(QFile::link("target.pgn", dir.filePath("SET1.PGN")));
 
     const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"});
@@ -299,8 +299,8 @@ void TestFaults::diskFull() {
     for (int i = 0; input.size() < inputKiB * 1024; ++i)
         input += "[Event \"Study " + QByteArray::number(i) + "\"]\r\n[White \"Mate in 2\"]\r\n" +
                  "8/8/8/8/8/8/6k1/4K2R\r\n";
-    WriteFile(mountPoint + "/set1.fen", input);
-    WriteFile(mountPoint + "/SET1.PGN", OldOutput);
+    QVERIFY(WriteFile(mountPoint + "/set1.fen", input));
+    QVERIFY(WriteFile(mountPoint + "/SET1.PGN", OldOutput));
 
     const Outcome outcome = RunProgram(mountPoint, {"/NOUI", "set1.fen"});
     QCOMPARE(outcome.errors, QByteArray("Error 28\nNo space left on device\n"));
@@ -320,8 +320,8 @@ void TestFaults::writeFailsOnTheThirdBlock() {
     for (int i = 0; input.size() < 1024 * 1024; ++i)
         input += "[Event \"Study " + QByteArray::number(i) + "\"]\r\n[White \"Mate in 2\"]\r\n" +
                  "8/8/8/8/8/8/6k1/4K2R\r\n";
-    WriteFile(dir.filePath("set1.fen"), input);
-    WriteFile(dir.filePath("SET1.PGN"), OldOutput);
+    QVERIFY(WriteFile(dir.filePath("set1.fen"), input));
+    QVERIFY(WriteFile(dir.filePath("SET1.PGN"), OldOutput));
 
     const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"}, Limit);
     QCOMPARE(outcome.errors, QByteArray("Error 27\nFile too large\n"));
@@ -431,7 +431,7 @@ void TestFaults::unusualPaths() {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(folder));
     const QString inFolder = dir.filePath(folder);
-    WriteFile(inFolder + u'/' + name, WorkedExample);
+    QVERIFY(WriteFile(inFolder + u'/' + name, WorkedExample));
     if (argument == "<absolute>")
         argument = inFolder + u'/' + name;
 
@@ -478,7 +478,7 @@ void TestFaults::stoppedBySignal() {
         QTemporaryDir dir;
         QVERIFY(::link(QFile::encodeName(big).constData(),
                        QFile::encodeName(dir.filePath("big.fen")).constData()) == 0);
-        WriteFile(dir.filePath("BIG.PGN"), OldOutput);
+        QVERIFY(WriteFile(dir.filePath("BIG.PGN"), OldOutput));
         const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
         QVERIFY(watch >= 0);
         inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_CREATE);

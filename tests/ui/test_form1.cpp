@@ -326,7 +326,7 @@ void TestForm1::drops() {
     QFETCH(QStringList, folder);
     QTemporaryDir dir;
     for (const char* name : {"a.fen", "b.fen", "c.fen"})
-        WriteFile(dir.filePath(name), SmallInput);
+        QVERIFY(WriteFile(dir.filePath(name), SmallInput));
 
     auto data = std::make_unique<QMimeData>();
     QList<QUrl> urls;
@@ -381,7 +381,7 @@ void TestForm1::messages() {
     QFETCH(QList<int>, ends);
     QTemporaryDir dir;
     if (!content.isEmpty())
-        WriteFile(dir.filePath(name), content);
+        QVERIFY(WriteFile(dir.filePath(name), content));
 
     Window window;
     MessageCatcher catcher;
@@ -408,7 +408,7 @@ void TestForm1::endDuringLargeConversionWritesNothing_data() {
 void TestForm1::endDuringLargeConversionWritesNothing() {
     QFETCH(bool, byEsc);
     QTemporaryDir dir;
-    WriteFile(dir.filePath("large.fen"), MakeLargeFile(50000).input);
+    QVERIFY(WriteFile(dir.filePath("large.fen"), MakeLargeFile(50000).input));
 
     Window window;
     QVERIFY(QTest::qWaitForWindowActive(&window.form));
@@ -441,8 +441,8 @@ void TestForm1::endDuringLargeConversionWritesNothing() {
 void TestForm1::dropDuringConversion() {
     QTemporaryDir dir;
     const LargeFile large = MakeLargeFile(50000);
-    WriteFile(dir.filePath("large.fen"), large.input);
-    WriteFile(dir.filePath("small.fen"), SmallInput);
+    QVERIFY(WriteFile(dir.filePath("large.fen"), large.input));
+    QVERIFY(WriteFile(dir.filePath("small.fen"), SmallInput));
 
     Window window;
     const std::unique_ptr<QMimeData> second(FileData({dir.filePath("small.fen")}));
