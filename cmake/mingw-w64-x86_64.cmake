@@ -1,8 +1,8 @@
 # Kestrov — cross-building the Windows program with Debian's MinGW-w64.
 #
 # The posix thread model of the compiler gives the standard library its
-# threads and locks; -static (set where the program is linked) keeps its
-# runtime inside the .exe. Built programs run under Wine, in a prefix inside
+# threads and locks; -static keeps the compiler's runtime inside each .exe,
+# which then needs Windows' own DLLs only. Built programs run under Wine, in a prefix inside
 # the build folder, through cmake/wine-run.
 
 set(CMAKE_SYSTEM_NAME Windows)
@@ -12,6 +12,8 @@ set(KESTROV_MINGW x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${KESTROV_MINGW}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${KESTROV_MINGW}-g++-posix)
 set(CMAKE_RC_COMPILER ${KESTROV_MINGW}-windres)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${KESTROV_MINGW})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -1,0 +1,285 @@
+#!/usr/bin/env bash
+# kestrov.exe in a real X server, under Wine. Starts its own Xvfb, then checks
+# the window's size, frame and place, the picture on screen against the JPEG,
+# the labels' colours and the hover rule, message boxes (found and dismissed
+# with xdotool), a real XDND drop from a native X program, Esc in the middle
+# of a run, and a click on "Exit".
+#
+# Usage: window_x11.sh WINE_RUN PREFIX LAUNCHER KESTROV_EXE PICTURE [DRAG_SOURCE]
+# PREFIX is a Wine prefix of its own: the server is restarted for each new
+# display, which would stop other tests' programs in a shared prefix.
+# Without DRAG_SOURCE (a program of the Linux build) the drops are not tested
+# and the test ends as skipped (77) after the other checks.
+# With KESTROV_SHOTS set to a folder, screenshots are saved there.
+set -euo pipefail
+
+wine_run=$1
+prefix=$2
+launcher=$3
+program=$4
+picture=$5
+drag_source=${6:-}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+for tool in Xvfb xdotool xwininfo xprop import compare convert; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (see scripts/packages-test.txt)"
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Polls a command every 0.1 s for up to 20 s.
+eventually() {
+    for _ in $(seq 200); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Xvfb picks a free display itself and names it on a file descriptor.
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+pids+=($!)
+read -r -t 20 -u "$display_fd" number || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+exec {display_fd}<&-
+export DISPLAY=":$number"
+unset WAYLAND_DISPLAY
+# A Wine server of another display cannot open windows on this one.
+WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+
+shot() { # name: the screen's window area, when screenshots are wanted
+    if [[ -n ${KESTROV_SHOTS:-} ]]; then
+        import -window root -crop "${1#*:}" +repage "$KESTROV_SHOTS/${1%%:*}.png"
+    fi
+}
+
+# The colour of one screen pixel, as #RRGGBB.
+pixel() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1
+}
+pixel_is() { # x y colour
+    [[ $(pixel "$1" "$2") == "$3" ]]
+}
+
+kestrov_windows() {
+    xdotool search --onlyvisible --name '^Kestrov$' 2>/dev/null
+}
+
+start_kestrov() {
+    "$wine_run" "$prefix" "$program" >"$work/kestrov.log" 2>&1 &
+    kestrov_pid=$!
+    pids+=("$kestrov_pid")
+    eventually kestrov_windows >"$work/window" ||
+        fail "no window titled Kestrov on $DISPLAY: $(cat "$work/kestrov.log" "$work/xvfb.log")"
+    window=$(head -1 "$work/window")
+}
+
+running() {
+    kill -0 "$kestrov_pid" 2>/dev/null
+}
+
+expect_end() { # how status
+    eventually eval '! running' || fail "$1 did not end the program"
+    local status=0
+    wait "$kestrov_pid" || status=$?
+    [[ $status -eq $2 ]] || fail "$1 ended the program with status $status, not $2"
+}
+
+# Waits for a second window titled "Kestrov": a message box.
+find_box() {
+    local id
+    for _ in $(seq 200); do
+        for id in $(kestrov_windows); do
+            if [[ $id != "${window:-}" ]]; then
+                box=$id
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+dismiss_box() {
+    xdotool windowfocus --sync "$box" key Return
+}
+
+read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+
+# A batch run started without standard handles (as from Explorer) shows its
+# message in a box titled "Kestrov", and ends when it is dismissed.
+(cd "$work" && KESTROV_LAUNCH_NO_STD_HANDLES=1 KESTROV_LAUNCH_PROGRAM=$program \
+    KESTROV_LAUNCH_COMMAND_LINE='/NOUI notes.txt' "$wine_run" "$prefix" "$launcher") &
+batch_pid=$!
+pids+=("$batch_pid")
+window=
+find_box || fail "no message box for a batch run with a wrong extension"
+box_geometry=$(xwininfo -id "$box" | awk -F': *' '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2} /Width/ {w=$2} /Height/ {h=$2} END {print w "x" h "+" x "+" y}')
+shot "message-box:$box_geometry"
+dismiss_box
+status=0
+wait "$batch_pid" || status=$?
+[[ $status -eq 2 ]] || fail "the batch run with a wrong extension ended with $status, not 2"
+
+start_kestrov
+
+# A borderless 346 x 206 window, centred on the screen.
+geometry=$(xwininfo -id "$window")
+value() { awk -v key="$1" -F': *' '$1 ~ key {print $2}' <<<"$geometry"; }
+left=$(value 'Absolute upper-left X')
+top=$(value 'Absolute upper-left Y')
+[[ $(value 'Width') == 346 && $(value 'Height') == 206 ]] ||
+    fail "window is $(value 'Width') x $(value 'Height'), not 346 x 206"
+[[ $left == $(((screen_width - 346) / 2)) && $top == $(((screen_height - 206) / 2)) ]] ||
+    fail "window at $left,$top is not centred on a $screen_width x $screen_height screen"
+# Motif hints: flags, functions, decorations: the decorations flag set and none asked for.
+hints=$(xprop -id "$window" _MOTIF_WM_HINTS)
+[[ $hints =~ =\ 0x([0-9a-f]+),\ 0x[0-9a-f]+,\ 0x0(,|$) ]] && (((16#${BASH_REMATCH[1]} & 2) != 0)) ||
+    fail "the window asks for a frame: $hints"
+
+# "Exit" (288,18, 46 x 16) light grey and "0%" (288,87) in the window colour,
+# which is white in Wine's default scheme; sampled at a corner, clear of the text.
+exit_sample=("$((left + 289))" "$((top + 19))")
+progress_sample=("$((left + 289))" "$((top + 88))")
+grey='#C0C0C0'
+red='#FF0000'
+eventually pixel_is "${exit_sample[@]}" "$grey" || fail "Exit is $(pixel "${exit_sample[@]}") at start"
+pixel_is "${progress_sample[@]}" '#FFFFFF' || fail "the progress label is $(pixel "${progress_sample[@]}")"
+shot "window:346x206+$left+$top"
+
+# The picture on screen is the JPEG, apart from the labels: the decoders may
+# round a little differently, so each pixel may differ by a few per cent.
+labels=(-fill black -draw 'rectangle 288,18 333,33' -draw 'rectangle 288,87 333,102')
+import -window root -crop "346x206+$left+$top" +repage "$work/window.png"
+convert "$work/window.png" "${labels[@]}" "$work/screen.png"
+convert "$picture" "${labels[@]}" "$work/picture.png"
+differing=$(compare -metric AE -fuzz 5% "$work/screen.png" "$work/picture.png" null: 2>&1 || true)
+[[ $differing =~ ^[0-9]+$ ]] && ((differing < 346 * 206 / 100)) ||
+    fail "the picture on screen differs from the JPEG in $differing pixels"
+
+# The labels' text is black: the system's window-text colour and black.
+for label in "288,18" "288,87"; do
+    dark=$(import -window root -crop "44x14+$((left + ${label%,*} + 1))+$((top + ${label#*,} + 1))" +repage \
+        -depth 8 txt:- | grep -c '#000000' || true)
+    ((dark > 0)) || fail "the label at $label shows no black text"
+done
+
+# Hover: red under the pointer; moving over the progress label changes
+# nothing; moving over the window's own area makes it grey again.
+xdotool mousemove "$((left + 309))" "$((top + 26))" mousemove "$((left + 311))" "$((top + 26))"
+eventually pixel_is "${exit_sample[@]}" "$red" || fail "Exit is $(pixel "${exit_sample[@]}") under the pointer"
+shot "hover:346x206+$left+$top"
+xdotool mousemove "$((left + 309))" "$((top + 95))" mousemove "$((left + 311))" "$((top + 95))"
+xdotool mousemove "$((left + 150))" "$((top + 150))" mousemove "$((left + 152))" "$((top + 150))"
+eventually pixel_is "${exit_sample[@]}" "$grey" || fail "Exit is $(pixel "${exit_sample[@]}") after leaving it"
+# Red again, then over the progress label: Exit stays red. Nothing on screen
+# tells when that move has been handled, so Exit is watched for a second; a
+# slow machine can only let a fault pass here, never fail a good program.
+xdotool mousemove "$((left + 311))" "$((top + 26))"
+eventually pixel_is "${exit_sample[@]}" "$red" || fail "Exit did not turn red again"
+xdotool mousemove "$((left + 311))" "$((top + 95))" mousemove "$((left + 313))" "$((top + 95))"
+for _ in $(seq 10); do
+    pixel_is "${exit_sample[@]}" "$red" || fail "moving over the progress label changed Exit to $(pixel "${exit_sample[@]}")"
+    sleep 0.1
+done
+
+# Other keys do nothing.
+xdotool windowfocus --sync "$window" key a space Return
+running || fail "a key other than Esc ended the program"
+
+if [[ -z $drag_source || ! -x $drag_source ]]; then
+    xdotool mousemove "$((left + 311))" "$((top + 26))" click 1
+    expect_end "a click on Exit" 0
+    echo "SKIP: the window passed its checks; no drag source from the Linux build, so no drops"
+    exit 77
+fi
+
+# A real drag and drop from another X client: press on the source, move in
+# paced steps so that both sides follow the XDND exchange, release over Kestrov.
+source_pid=
+drop() { # file
+    if [[ -n $source_pid ]]; then # the last drag is over: its effect was seen
+        kill "$source_pid" 2>/dev/null || true
+        wait "$source_pid" 2>/dev/null || true
+    fi
+    "$drag_source" "$1" >"$work/source.log" 2>&1 &
+    source_pid=$!
+    pids+=("$source_pid")
+    eventually xdotool search --onlyvisible --name '^drag source$' >/dev/null ||
+        fail "the drag source did not start: $(cat "$work/source.log")"
+    xdotool mousemove 100 80
+    sleep 0.2
+    xdotool mousedown 1
+    for step in 1 2 3 4 5 6; do
+        sleep 0.1
+        xdotool mousemove $((100 + (left + 150 - 100) * step / 6)) $((80 + (top + 120 - 80) * step / 6))
+    done
+    sleep 0.1
+    xdotool mousemove "$((left + 152))" "$((top + 120))"
+    sleep 0.1
+    xdotool mouseup 1
+}
+
+printf '[Event "Study 1"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/set1.fen"
+expected=$(printf '[Event "Study 1"]\r\n[White "White to move"]\r\n[FEN "8/8/8/8/8/8/6k1/4K2R w"]\r\n*\r\n' | od -An -tx1)
+drop "$work/set1.fen"
+eventually test -s "$work/SET1.PGN" || fail "the drop wrote no SET1.PGN: $(cat "$work/kestrov.log" "$work/source.log")"
+[[ $(od -An -tx1 "$work/SET1.PGN") == "$expected" ]] || fail "SET1.PGN: $(cat -A "$work/SET1.PGN")"
+eventually pixel_is "${progress_sample[@]}" '#FFFFFF' || fail "the progress label lost its colour"
+
+# Nothing to convert: an exclamation box; the window stays.
+printf '[Site "x"]\r\n' >"$work/empty.fen"
+drop "$work/empty.fen"
+find_box || fail "no message box for a file with nothing to convert"
+dismiss_box
+eventually eval '[[ $(kestrov_windows | wc -l) == 1 ]]' || fail "the message box stayed"
+running || fail "the program ended after nothing to convert"
+[[ ! -e $work/EMPTY.PGN ]] || fail "EMPTY.PGN was written"
+
+# Esc in the middle of a run ends the program, and nothing is written. The
+# input is a pipe that delivers part of a file and then waits, so the run is
+# surely under way (its temporary has appeared) and cannot finish alone.
+record=$'[Event "Study"]\r\n[Site "Kestrov"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n\r\n'
+for _ in $(seq 12); do record+=$record; done # 4096 records: more than one block of output
+printf '%s' "$record" >"$work/part.fen"
+mkfifo "$work/slow.fen" "$work/more"
+(cat "$work/part.fen" "$work/more" >"$work/slow.fen" 2>/dev/null || true) &
+pids+=($!)
+drop "$work/slow.fen"
+eventually eval 'compgen -G "$work/.SLOW.PGN.*.tmp" >/dev/null' ||
+    fail "the run did not start: $(ls -A "$work")"
+xdotool windowfocus --sync "$window" key Escape
+# More input: the run reads on, runs the window's events and meets the Esc.
+(cat "$work/part.fen" >"$work/more" 2>/dev/null || true) &
+pids+=($!)
+expect_end "Esc in the middle of a run" 0
+leftovers=$(cd "$work" && ls -A | grep -i 'slow\.pgn' || true)
+[[ -z $leftovers ]] || fail "Esc left $leftovers behind"
+
+# A click on "Exit" ends the program.
+start_kestrov
+xdotool mousemove "$((left + 311))" "$((top + 26))" click 1
+expect_end "a click on Exit" 0
+
+# A file that is not a position file: the box, then the program ends (2).
+start_kestrov
+printf 'notes\r\n' >"$work/notes.txt"
+drop "$work/notes.txt"
+find_box || fail "no message box for a wrong extension"
+dismiss_box
+expect_end "a dropped file with a wrong extension" 2
+
+echo "PASS"
