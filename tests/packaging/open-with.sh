@@ -26,7 +26,16 @@ for tool in update-mime-database update-desktop-database; do
 done
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+cleanup() {
+    # A stand-in still waiting to report (when this test gave up on it)
+    # finds a reader and ends, instead of waiting on for ever.
+    if [[ -p $work/done ]]; then
+        exec {unblock}<>"$work/done"
+        exec {unblock}<&-
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
 data=$work/data
 mkdir -p "$data/applications" "$data/mime/packages" "$work/bin" "$work/Chess problems"
 entry_name=${entry##*/}
