@@ -25,6 +25,11 @@ for tool in update-mime-database update-desktop-database; do
     command -v "$tool" >/dev/null || fail "$tool is missing (see scripts/packages-test.txt)"
 done
 
+# GLib adds the file to an Exec line that asks for none, other desktops do
+# not: the line must ask for one file, as its own argument.
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+[[ " $exec_line " == *" %f "* ]] || fail "the entry's Exec line does not pass the file as %f: $exec_line"
+
 work=$(mktemp -d)
 cleanup() {
     # A stand-in still waiting to report (when this test gave up on it)
