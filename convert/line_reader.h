@@ -14,6 +14,10 @@
 #include <memory>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Kestrov {
 
 // Where the bytes come from: a file, or memory in tests.
@@ -24,8 +28,10 @@ class ByteSource {
     virtual SystemError Read(char* buffer, std::size_t capacity, std::size_t& got) = 0;
 };
 
-// The first CR or LF in [begin, end), or end: eight bytes at a time.
+// The first CR or LF in [begin, end), or end: sixteen bytes at a time where
+// the processor can compare them at once, eight at a time elsewhere.
 const char* FindLineEnd(const char* begin, const char* end);
+const char* FindLineEndPortable(const char* begin, const char* end);
 
 // A growing byte buffer for the one line that spans blocks. It grows with
 // realloc, which can move a large buffer without copying it, so a line of
@@ -128,7 +134,7 @@ template <typename OnLine> SystemError LineReader::ReadBlock(OnLine&& onLine, bo
     return {};
 }
 
-inline const char* FindLineEnd(const char* begin, const char* end) {
+inline const char* FindLineEndPortable(const char* begin, const char* end) {
     constexpr std::uint64_t Ones = 0x0101010101010101u;
     constexpr std::uint64_t Highs = 0x8080808080808080u;
     constexpr std::uint64_t Lf = Ones * '\n';
@@ -150,6 +156,31 @@ inline const char* FindLineEnd(const char* begin, const char* end) {
     while (begin < end && *begin != '\n' && *begin != '\r')
         ++begin;
     return begin;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time: every x86-64 processor has SSE2.
+inline const char* FindLineEndSse2(const char* begin, const char* end) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (end - begin >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+        const int found =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+        if (found != 0)
+            return begin + std::countr_zero(static_cast<unsigned>(found));
+        begin += 16;
+    }
+    return FindLineEndPortable(begin, end);
+}
+#endif
+
+inline const char* FindLineEnd(const char* begin, const char* end) {
+#if defined(__SSE2__)
+    return FindLineEndSse2(begin, end);
+#else
+    return FindLineEndPortable(begin, end);
+#endif
 }
 
 } // namespace Kestrov

@@ -111,17 +111,24 @@ TEST_CASE("lines: a failing read is reported") {
 }
 
 TEST_CASE("lines: the line end search finds the first CR or LF") {
-    for (std::size_t length = 0; length < 20; ++length) {
-        for (const char end : {'\r', '\n'}) {
-            std::string text(length, 'a');
-            text += end;
-            text += std::string(9, '\n');
-            CHECK_ROW(std::to_string(length),
-                      CHECK_EQ(FindLineEnd(text.data(), text.data() + text.size()) - text.data(),
-                               static_cast<std::ptrdiff_t>(length)));
+    // The fast search and the portable one, which other processors use.
+    for (const auto find : {&FindLineEnd, &FindLineEndPortable}) {
+        for (std::size_t length = 0; length < 40; ++length) {
+            for (const char end : {'\r', '\n'}) {
+                std::string text(length, 'a');
+                text += end;
+                text += std::string(9, '\n');
+                CHECK_ROW(std::to_string(length),
+                          CHECK_EQ(find(text.data(), text.data() + text.size()) - text.data(),
+                                   static_cast<std::ptrdiff_t>(length)));
+                // Nothing past the end is looked at.
+                CHECK_ROW(std::to_string(length),
+                          CHECK(find(text.data(), text.data() + length) == text.data() + length));
+            }
         }
+        // Bytes one off from CR and LF, and with the high bit set, are not ends.
+        const std::string near("\x0b\x0c\x0e\x09\x8a\x8d\xff\x00nearly\x0b\x0c\x0e\x09\x8a\x8d\xff",
+                               21);
+        CHECK(find(near.data(), near.data() + near.size()) == near.data() + near.size());
     }
-    // Bytes one off from CR and LF, and with the high bit set, are not ends.
-    const std::string near("\x0b\x0c\x0e\x09\x8a\x8d\xff\x00nearly", 14);
-    CHECK(FindLineEnd(near.data(), near.data() + near.size()) == near.data() + near.size());
 }

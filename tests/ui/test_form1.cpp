@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -507,8 +508,12 @@ void TestForm1::rawUriLists() {
     QCoreApplication::processEvents();
     QCOMPARE(catcher.messages.size(), 0);
     std::ifstream output(folder + written.toStdString(), std::ios::binary);
-    QVERIFY2(output, written.constData());
     const std::string bytes{std::istreambuf_iterator<char>(output), {}};
+    output.close();
+    // QTemporaryDir cannot remove what has no QString name.
+    const bool removed = std::remove((folder + name.toStdString()).c_str()) == 0;
+    std::remove((folder + written.toStdString()).c_str());
+    QVERIFY(removed);
     QCOMPARE(QByteArray::fromStdString(bytes), SmallOutput);
 }
 
