@@ -13,7 +13,6 @@ launcher=$3
 program=$4
 zip=$5
 installer=${6:-}
-unset DISPLAY WAYLAND_DISPLAY
 
 fail() {
     echo "FAIL: $*" >&2

@@ -29,12 +29,21 @@ for tool in Xvfb xdotool xwininfo xprop import compare convert; do
     command -v "$tool" >/dev/null || fail "$tool is missing (see scripts/packages-test.txt)"
 done
 
+# One window test at a time per prefix, even from two ctest runs at once.
+exec {lock}>"$prefix.lock"
+flock "$lock"
+
 work=$(mktemp -d)
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
+    if ${high_dpi:-false}; then
+        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+        KESTROV_WINE_DISPLAY= "$wine_run" "$prefix" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f \
+            >/dev/null 2>&1 || true
+    fi
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
     rm -rf "$work"
 }
@@ -55,7 +64,7 @@ Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp -noreset 2>"$
 pids+=($!)
 read -r -t 20 -u "$display_fd" number || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 exec {display_fd}<&-
-export DISPLAY=":$number"
+export DISPLAY=":$number" KESTROV_WINE_DISPLAY=1
 unset WAYLAND_DISPLAY
 # A Wine server of another display cannot open windows on this one.
 WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
@@ -117,6 +126,50 @@ dismiss_box() {
     xdotool windowfocus --sync "$box" key Return
 }
 
+# At 200 % the window is twice the size, centred, and draws the double-size
+# picture. Wine takes the scale from the registry when its server starts.
+check_high_dpi() {
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+    "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null ||
+        fail "could not set 200 %"
+    high_dpi=true
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+    start_kestrov
+    geometry=$(xwininfo -id "$window")
+    left=$(value 'Absolute upper-left X')
+    top=$(value 'Absolute upper-left Y')
+    [[ $(value 'Width') == 692 && $(value 'Height') == 412 ]] ||
+        fail "at 200 % the window is $(value 'Width') x $(value 'Height'), not 692 x 412"
+    [[ $left == $(((screen_width - 692) / 2)) && $top == $(((screen_height - 412) / 2)) ]] ||
+        fail "at 200 % the window at $left,$top is not centred"
+    local double=(-fill black -draw 'rectangle 576,36 667,67' -draw 'rectangle 576,174 667,205')
+    import -window root -crop "692x412+$left+$top" +repage "$work/window2x.png"
+    shot "high-dpi:692x412+$left+$top"
+    convert "$work/window2x.png" "${double[@]}" "$work/screen2x.png"
+    convert "${picture%.jpg}@2x.jpg" "${double[@]}" "$work/picture2x.png"
+    differing=$(compare -metric AE -fuzz 5% "$work/screen2x.png" "$work/picture2x.png" null: 2>&1 || true)
+    [[ $differing =~ ^[0-9]+$ ]] && ((differing < 692 * 412 / 100)) ||
+        fail "at 200 % the picture on screen differs from the double-size JPEG in $differing pixels"
+    xdotool mousemove "$((left + 622))" "$((top + 52))" click 1
+    expect_end "a click on Exit at 200 %" 0
+    restore_dpi
+}
+
+# Back to 100 %; also at the start, after a run that was stopped midway.
+high_dpi=true
+restore_dpi() {
+    if $high_dpi; then
+        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+        "$wine_run" "$prefix" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+        WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+        high_dpi=false
+    fi
+}
+
+restore_dpi
 read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 
 # A batch run started without standard handles (as from Explorer) shows its
@@ -203,6 +256,7 @@ running || fail "a key other than Esc ended the program"
 if [[ -z $drag_source || ! -x $drag_source ]]; then
     xdotool mousemove "$((left + 311))" "$((top + 26))" click 1
     expect_end "a click on Exit" 0
+    check_high_dpi
     echo "SKIP: the window passed its checks; no drag source from the Linux build, so no drops"
     exit 77
 fi
@@ -238,6 +292,7 @@ expected=$(printf '[Event "Study 1"]\r\n[White "White to move"]\r\n[FEN "8/8/8/8
 drop "$work/set1.fen"
 eventually test -s "$work/SET1.PGN" || fail "the drop wrote no SET1.PGN: $(cat "$work/kestrov.log" "$work/source.log")"
 [[ $(od -An -tx1 "$work/SET1.PGN") == "$expected" ]] || fail "SET1.PGN: $(cat -A "$work/SET1.PGN")"
+shot "converted:346x206+$left+$top"
 eventually pixel_is "${progress_sample[@]}" '#FFFFFF' || fail "the progress label lost its colour"
 
 # Nothing to convert: an exclamation box; the window stays.
@@ -282,4 +337,5 @@ find_box || fail "no message box for a wrong extension"
 dismiss_box
 expect_end "a dropped file with a wrong extension" 2
 
+check_high_dpi
 echo "PASS"
