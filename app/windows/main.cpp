@@ -33,8 +33,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)))
         return ExitNoDisplay;
     Form1 form(instance);
-    if (!form.Create())
+    if (!form.Create()) {
+        // Only where no desktop can be had, as under Wine without a display.
+        WriteStandardError("kestrov: no display to open the window on; to convert without a "
+                           "window use: kestrov /NOUI FILE.FEN\r\n");
         return ExitNoDisplay;
+    }
     WindowServices services({.form = &form, .batchMode = false});
     form.SetEvents({
         .fileDropped =

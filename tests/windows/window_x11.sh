@@ -2,10 +2,11 @@
 # kestrov.exe in a real X server, under Wine. Starts its own Xvfb, then checks
 # the window's size, frame and place, the picture on screen against the JPEG,
 # the labels' colours and the hover rule, message boxes (found and dismissed
-# with xdotool), a real XDND drop from a native X program, Esc in the middle
-# of a run, and a click on "Exit".
+# with xdotool), a real XDND drop from a native X program, Esc and the end of
+# the session in the middle of a run, a click on "Exit", and the window at
+# 200 %.
 #
-# Usage: window_x11.sh WINE_RUN PREFIX LAUNCHER KESTROV_EXE PICTURE [DRAG_SOURCE]
+# Usage: window_x11.sh WINE_RUN PREFIX LAUNCHER END_SESSION KESTROV_EXE PICTURE [DRAG_SOURCE]
 # PREFIX is a Wine prefix of its own: the server is restarted for each new
 # display, which would stop other tests' programs in a shared prefix.
 # Without DRAG_SOURCE (a program of the Linux build) the drops are not tested
@@ -16,9 +17,10 @@ set -euo pipefail
 wine_run=$1
 prefix=$2
 launcher=$3
-program=$4
-picture=$5
-drag_source=${6:-}
+end_session=$4
+program=$5
+picture=$6
+drag_source=${7:-}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -304,25 +306,39 @@ eventually eval '[[ $(kestrov_windows | wc -l) == 1 ]]' || fail "the message box
 running || fail "the program ended after nothing to convert"
 [[ ! -e $work/EMPTY.PGN ]] || fail "EMPTY.PGN was written"
 
-# Esc in the middle of a run ends the program, and nothing is written. The
-# input is a pipe that delivers part of a file and then waits, so the run is
-# surely under way (its temporary has appeared) and cannot finish alone.
+# Esc in the middle of a run ends the program, and so does the end of the
+# session; nothing is written and the temporary is removed. The input is a
+# pipe that delivers part of a file and then waits, so the run is surely under
+# way (its temporary has appeared) and cannot finish alone.
 record=$'[Event "Study"]\r\n[Site "Kestrov"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n\r\n'
 for _ in $(seq 12); do record+=$record; done # 4096 records: more than one block of output
 printf '%s' "$record" >"$work/part.fen"
-mkfifo "$work/slow.fen" "$work/more"
-(cat "$work/part.fen" "$work/more" >"$work/slow.fen" 2>/dev/null || true) &
-pids+=($!)
-drop "$work/slow.fen"
-eventually eval 'compgen -G "$work/.SLOW.PGN.*.tmp" >/dev/null' ||
-    fail "the run did not start: $(ls -A "$work")"
-xdotool windowfocus --sync "$window" key Escape
-# More input: the run reads on, runs the window's events and meets the Esc.
-(cat "$work/part.fen" >"$work/more" 2>/dev/null || true) &
-pids+=($!)
-expect_end "Esc in the middle of a run" 0
-leftovers=$(cd "$work" && ls -A | grep -i 'slow\.pgn' || true)
-[[ -z $leftovers ]] || fail "Esc left $leftovers behind"
+stop_mid_run() { # name how...
+    local name=$1
+    shift
+    mkfifo "$work/$name.fen" "$work/more"
+    (cat "$work/part.fen" "$work/more" >"$work/$name.fen" 2>/dev/null || true) &
+    pids+=($!)
+    drop "$work/$name.fen"
+    eventually eval 'compgen -G "$work/.${name^^}.PGN.*.tmp" >/dev/null' ||
+        fail "the run of $name.fen did not start: $(ls -A "$work")"
+    "$@"
+    # More input: the run reads on, runs the window's events and meets the end.
+    (cat "$work/part.fen" >"$work/more" 2>/dev/null || true) &
+    pids+=($!)
+    expect_end "$name in the middle of a run" 0
+    local leftovers
+    leftovers=$(cd "$work" && ls -A | grep -i "^\.\?$name\.pgn" || true)
+    [[ -z $leftovers ]] || fail "$name left $leftovers behind"
+    rm -f "$work/$name.fen" "$work/more"
+}
+stop_mid_run escape xdotool windowfocus --sync "$window" key Escape
+
+start_kestrov
+end_the_session() {
+    "$wine_run" "$prefix" "$end_session" || fail "no window to tell of the session's end"
+}
+stop_mid_run logoff end_the_session
 
 # A click on "Exit" ends the program.
 start_kestrov

@@ -23,15 +23,6 @@ std::int64_t Now() {
     return counter.QuadPart;
 }
 
-void WriteStandardError(std::string_view text) {
-    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    DWORD written = 0;
-    while (!text.empty() &&
-           WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-           written > 0)
-        text.remove_prefix(written);
-}
-
 } // namespace
 
 WindowServices::WindowServices(Options options) : options_(options) {
@@ -83,6 +74,17 @@ void WindowServices::ShowMessage(std::string_view text, MessageIcon icon) {
 void WindowServices::EndProgram(int status) {
     ending_ = true;
     EndProcess(status);
+}
+
+void WriteStandardError(std::string_view text) {
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (error == nullptr || error == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    while (!text.empty() &&
+           WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written > 0)
+        text.remove_prefix(written);
 }
 
 bool StandardErrorIsRedirected() {

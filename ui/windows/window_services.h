@@ -42,6 +42,9 @@ class WindowServices : public RunServices {
 // rather than nowhere, as for a program started from Explorer.
 bool StandardErrorIsRedirected();
 
+// Writes `text` to standard error as it is, when there is one.
+void WriteStandardError(std::string_view text);
+
 // Ends the process at once with `status`, after removing any half-written
 // temporary. No further events run; the system closes the window.
 [[noreturn]] void EndProcess(int status);
