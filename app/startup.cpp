@@ -1,67 +1,20 @@
-// Kestrov — start-up of the Qt program: batch mode or the window.
+// Kestrov — start-up of the window program (Qt).
 
 #include "startup.h"
-#include "command_line.h"
 #include "form1.h"
 #include "module1.h"
 #include "window_services.h"
 
 #include <cstdio>
-#include <memory>
 
 #include <QApplication>
 
 namespace Kestrov {
 
-namespace {
-
 void NameApplication() {
     QApplication::setApplicationName(QStringLiteral("Kestrov"));
     QApplication::setApplicationVersion(QStringLiteral(KESTROV_VERSION_TEXT));
     QApplication::setWindowIcon(KnightIcon());
-}
-
-bool DisplayNamed() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-// Batch mode: no window, no progress, no events. Messages go to a box when
-// there is a display to show it on, and to standard error otherwise.
-class BatchServices : public RunServices {
-  public:
-    BatchServices(int& argc, char** argv) : argc_(argc), argv_(argv) {}
-
-    void SetProgressText(std::string_view) override {}
-    bool PumpEvents() override { return true; }
-    bool IsBatchMode() const override { return true; }
-    void EndProgram(int status) override { EndProcess(status); }
-
-    void ShowMessage(std::string_view text, MessageIcon icon) override {
-        if (DisplayNamed() && !application_) {
-            QuietToolkitWarnings();
-            PreparePlatform();
-            application_ = std::make_unique<QApplication>(argc_, argv_);
-            NameApplication();
-        }
-        if (!application_ || HasNoDisplay())
-            PrintMessage(text);
-        else
-            ShowMessageBox(text, icon, nullptr);
-    }
-
-  private:
-    int& argc_;
-    char** argv_;
-    std::unique_ptr<QApplication> application_;
-};
-
-} // namespace
-
-void RunBatch(NativeView commandLine, int& argc, char** argv) {
-    BatchServices services(argc, argv);
-    Module1::ConvertFile(BatchInputPath(commandLine), services); // ends the program
-    EndProcess(ExitWritten);
 }
 
 int RunWindow(int& argc, char** argv) {
@@ -97,7 +50,7 @@ void WireWindow(Form1& form, WindowServices& services) {
 void PreparePlatform() {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return; // the user chose
-    if (!DisplayNamed())
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     else if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb;offscreen"); // a display that may not answer

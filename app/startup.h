@@ -1,18 +1,11 @@
-// Kestrov — start-up of the Qt program: batch mode or the window.
+// Kestrov — start-up of the window program (Qt).
 
 #pragma once
-
-#include "platform.h"
 
 namespace Kestrov {
 
 class Form1;
 class WindowServices;
-
-// Converts the file named on the command line without a window, then ends
-// the program. The toolkit is started only if a message has to be shown on a
-// display.
-[[noreturn]] void RunBatch(NativeView commandLine, int& argc, char** argv);
 
 // Shows the window and waits for drops; returns the program's exit status.
 int RunWindow(int& argc, char** argv);
@@ -29,6 +22,9 @@ void PreparePlatform();
 // runtime folder) off standard error, which a batch run keeps for its messages
 // and a program without a display for its one line.
 void QuietToolkitWarnings();
+
+// The application's name, version and icon, once it has been created.
+void NameApplication();
 
 // True when the toolkit runs without a display to show anything on.
 bool HasNoDisplay();

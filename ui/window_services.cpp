@@ -45,10 +45,7 @@ bool WindowServices::PumpEvents() {
 }
 
 void WindowServices::ShowMessage(std::string_view text, MessageIcon icon) {
-    if (options_.headless)
-        PrintMessage(text);
-    else
-        ShowMessageBox(text, icon, form_.isVisible() ? &form_ : nullptr);
+    ShowMessageBox(text, icon, form_.isVisible() ? &form_ : nullptr);
 }
 
 void WindowServices::EndProgram(int status) {
@@ -71,14 +68,6 @@ void ShowMessageBox(std::string_view text, MessageIcon icon, QWidget* parent) {
         icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Warning;
     QMessageBox box(boxIcon, QStringLiteral("Kestrov"), FromUtf8(text), QMessageBox::Ok, parent);
     box.exec();
-}
-
-void PrintMessage(std::string_view text) {
-    std::string line(text);
-    for (std::size_t at = line.find("\r\n"); at != std::string::npos; at = line.find("\r\n", at))
-        line.erase(at, 1);
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
 }
 
 void EndProcess(int status) {

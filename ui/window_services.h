@@ -20,9 +20,6 @@ class WindowServices : public RunServices {
     using EndFunction = std::function<void(int status)>;
 
     struct Options {
-        // Without a display, messages go to standard error instead of boxes
-        // that nobody could dismiss.
-        bool headless = false;
         EndFunction end; // empty: end the process
     };
 
@@ -49,9 +46,6 @@ class WindowServices : public RunServices {
 
 // Shows a message as a modal box titled "Kestrov" over `parent` (or none).
 void ShowMessageBox(std::string_view text, MessageIcon icon, QWidget* parent);
-
-// Writes a message to standard error, a line for each of its lines.
-void PrintMessage(std::string_view text);
 
 // Ends the process at once: no further events run, and the system closes
 // files and windows.

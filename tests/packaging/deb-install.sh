@@ -68,27 +68,33 @@ if grep -v -e '^\./$' -e '^\./usr/' "$work/contents" >"$work/outside"; then
 fi
 program=$work/root/usr/bin/kestrov
 [[ -x $program ]] || fail "/usr/bin/kestrov is not executable"
+# The window module, in the library folder (with its multiarch part on Debian).
+mapfile -t modules < <(grep -E '^\./usr/lib/(.*/)?kestrov/kestrov-window\.so$' "$work/contents")
+[[ ${#modules[@]} -eq 1 ]] || fail "the package lacks the window module kestrov/kestrov-window.so"
+module=$work/root/${modules[0]}
 
-# Every library the program names (NEEDED) must be found on this system, in a
-# package that Depends names.
-mapfile -t needed_libraries < <(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
-((${#needed_libraries[@]})) || fail "objdump found no NEEDED libraries in the program"
-ldd "$program" >"$work/ldd" 2>&1 || fail "ldd failed: $(cat "$work/ldd")"
-for library in "${needed_libraries[@]}"; do
-    path=$(awk -v name="$library" '$1 == name && $2 == "=>" { print $3 }' "$work/ldd")
-    [[ -n $path && $path != not ]] || fail "$library is not found: $(cat "$work/ldd")"
-    # dpkg knows a file under the name its package ships, which with merged
-    # /usr may be the /lib or the /usr/lib one.
-    owner=""
-    for candidate in "$path" "$(readlink -f "$path")" "${path#/usr}" "/usr$path"; do
-        owner=$(dpkg -S "$candidate" 2>/dev/null | head -1 | sed 's/:.*//') && [[ -n $owner ]] && break
+# Every library the program and its module name (NEEDED) must be found on this
+# system, in a package that Depends names.
+for elf in "$program" "$module"; do
+    mapfile -t needed_libraries < <(objdump -p "$elf" | awk '$1 == "NEEDED" { print $2 }')
+    ((${#needed_libraries[@]})) || fail "objdump found no NEEDED libraries in $elf"
+    ldd "$elf" >"$work/ldd" 2>&1 || fail "ldd failed: $(cat "$work/ldd")"
+    for library in "${needed_libraries[@]}"; do
+        path=$(awk -v name="$library" '$1 == name && $2 == "=>" { print $3 }' "$work/ldd")
+        [[ -n $path && $path != not ]] || fail "$library is not found: $(cat "$work/ldd")"
+        # dpkg knows a file under the name its package ships, which with merged
+        # /usr may be the /lib or the /usr/lib one.
+        owner=""
+        for candidate in "$path" "$(readlink -f "$path")" "${path#/usr}" "/usr$path"; do
+            owner=$(dpkg -S "$candidate" 2>/dev/null | head -1 | sed 's/:.*//') && [[ -n $owner ]] && break
+        done
+        [[ -n $owner ]] || fail "no package owns $path ($library)"
+        # An architecture qualifier (libc6:amd64) is not part of the name in Depends.
+        owner_names=$(tr ',' '\n' <<<"$owner" | sed -e 's/:[a-z0-9-]*$//' -e 's/[[:space:]]//g')
+        grep -qxF -f <(echo "$owner_names") <<<"$depends_names" ||
+            fail "$library comes from $owner, which Depends does not name"
+        echo "$(basename "$elf") links $library from $owner"
     done
-    [[ -n $owner ]] || fail "no package owns $path ($library)"
-    # An architecture qualifier (libc6:amd64) is not part of the name in Depends.
-    owner_names=$(tr ',' '\n' <<<"$owner" | sed -e 's/:[a-z0-9-]*$//' -e 's/[[:space:]]//g')
-    grep -qxF -f <(echo "$owner_names") <<<"$depends_names" ||
-        fail "$library comes from $owner, which Depends does not name"
-    echo "links $library from $owner"
 done
 
 # The worked example, converted by the unpacked program with no display to be had.
@@ -103,3 +109,12 @@ output=$work/studies/STUDY.PGN
 [[ -f $output ]] || fail "kestrov /NOUI wrote no $output"
 cmp -s "$output" "$work/expected" || fail "unexpected content in STUDY.PGN: $(cat -A "$output")"
 echo "unpacked, checked and converted: studies/study.fen -> studies/STUDY.PGN"
+
+# Without the switch the program loads its window module from the library
+# folder; with no display it says so and ends.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>"$work/window.err" || status=$?
+[[ $status -eq 4 ]] || fail "kestrov without a display exited with $status: $(cat "$work/window.err")"
+grep -q 'no display to open the window on' "$work/window.err" ||
+    fail "kestrov without a display said: $(cat "$work/window.err")"
+echo "the window module loads from the library folder"

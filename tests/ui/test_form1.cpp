@@ -80,11 +80,11 @@ struct Window {
     Form1 form;
     QList<int> ends;
     std::function<void()> onEnd; // runs when the program would end
-    WindowServices services{form, {.headless = false, .end = [this](int status) {
-                                       ends << status;
-                                       if (onEnd)
-                                           onEnd();
-                                   }}};
+    WindowServices services{form, {.end = [this](int status) {
+                                ends << status;
+                                if (onEnd)
+                                    onEnd();
+                            }}};
 };
 
 // Reads and dismisses every message box that comes up while it lives.
