@@ -174,6 +174,11 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE: // Alt+F4: as "Exit"
         Label1Click();
         return 0;
+    case WM_SYSCOLORCHANGE: // the labels follow the system's colours
+        Label1.text = GetSysColor(COLOR_WINDOWTEXT);
+        Label3.background = GetSysColor(COLOR_WINDOW);
+        InvalidateRect(window_, nullptr, FALSE);
+        return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:
