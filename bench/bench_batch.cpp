@@ -14,6 +14,7 @@
 //
 // Figures only: nothing here fails because a machine is slow.
 
+#include "child_process.h"
 #include "position_file.h"
 
 #include <algorithm>
@@ -35,8 +36,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -191,31 +190,11 @@ fs::path MakeScratchFolder() {
     return pattern;
 }
 
-// The environment without a display, as a script run from a console has it.
-std::vector<std::string> EnvironmentWithoutDisplay() {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string_view text = *entry;
-        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=") &&
-            !text.starts_with("QT_QPA_PLATFORM="))
-            environment.emplace_back(text);
-    }
-    return environment;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 // Runs a program to its end; its peak memory comes from wait4.
 Measure RunProgram(std::vector<std::string> arguments) {
-    static std::vector<std::string> environment = EnvironmentWithoutDisplay();
-    const std::vector<char*> argv = Pointers(arguments);
-    const std::vector<char*> envp = Pointers(environment);
+    static std::vector<std::string> environment = Kestrov::Testing::EnvironmentWithoutDisplay();
+    const std::vector<char*> argv = Kestrov::Testing::Pointers(arguments);
+    const std::vector<char*> envp = Kestrov::Testing::Pointers(environment);
 
     Measure measure;
     const Clock::time_point start = Clock::now();
@@ -468,7 +447,7 @@ std::string PeakTarget(double targetMiB) {
 }
 
 bool WriteRecords(const fs::path& path, int records) {
-    const std::int64_t size = Kestrov::Bench::WritePositionFile(path.string(), records);
+    const std::int64_t size = Kestrov::Testing::WritePositionFile(path.string(), records);
     if (size < 0)
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return size >= 0;
@@ -519,7 +498,7 @@ bool RunCase(const fs::path& folder, const Case& run, const Options& options) {
 // One position line of 200 MB with no line end: only the peak memory counts.
 bool RunHugeLine(const fs::path& folder, const Options& options) {
     const CaseFiles files = FilesFor(folder, "LINE");
-    if (Kestrov::Bench::WriteOneLineFile(files.input.string(), HugeLineBytes) < 0) {
+    if (Kestrov::Testing::WriteOneLineFile(files.input.string(), HugeLineBytes) < 0) {
         std::fprintf(stderr, "cannot write %s\n", files.input.c_str());
         return false;
     }

@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     const QString input = QDir(folder).filePath("bench.fen");
     const QString output = QDir(folder).filePath("BENCH.PGN");
 
-    const std::int64_t inputSize = Bench::WritePositionFile(input.toStdString(), records);
+    const std::int64_t inputSize = Testing::WritePositionFile(input.toStdString(), records);
     if (inputSize < 0) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(input));
         return 1;

@@ -1,6 +1,7 @@
 // Runs the built program as a child process, in batch mode with no display.
 
 #include "program_run.h"
+#include "child_process.h"
 
 #include <cerrno>
 #include <csignal>
@@ -15,31 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace Kestrov::Testing {
 
 namespace {
-
-// The environment of a shell with no display at all.
-std::vector<std::string> EnvironmentWithoutDisplay() {
-    std::vector<std::string> kept;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string_view text(*entry);
-        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=") &&
-            !text.starts_with("QT_QPA_PLATFORM="))
-            kept.emplace_back(text);
-    }
-    return kept;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
 
 QByteArray ReadAll(int fd) {
     QByteArray bytes;

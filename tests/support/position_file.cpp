@@ -1,4 +1,4 @@
-// Kestrov benchmarks — a large, realistic position file.
+// Kestrov — a large, realistic position file.
 
 #include "position_file.h"
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-namespace Kestrov::Bench {
+namespace Kestrov::Testing {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::int64_t WriteOneLineFile(const std::string& path, std::int64_t bytes) {
     return std::fclose(file) == 0 && written ? bytes : -1;
 }
 
-} // namespace Kestrov::Bench
+} // namespace Kestrov::Testing

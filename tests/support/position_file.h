@@ -1,11 +1,11 @@
-// Kestrov benchmarks — a large, realistic position file.
+// Kestrov — a large, realistic position file.
 
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace Kestrov::Bench {
+namespace Kestrov::Testing {
 
 // Writes `records` records to `path`, each an Event line, a Site line, a White
 // or Black marker line, a position and an empty line, all ending in CR LF.
@@ -16,4 +16,4 @@ std::int64_t WritePositionFile(const std::string& path, int records);
 // Returns the file's size in bytes, or -1 when it cannot be written.
 std::int64_t WriteOneLineFile(const std::string& path, std::int64_t bytes);
 
-} // namespace Kestrov::Bench
+} // namespace Kestrov::Testing
