@@ -4,6 +4,7 @@
 //
 // Usage: bench_window [records] [folder]   (defaults: 1000000, a temporary folder)
 
+#include "drop.h"
 #include "form1.h"
 #include "position_file.h"
 #include "startup.h"
@@ -58,11 +59,7 @@ double BatchSeconds(const QString& input) {
 void DropFile(Form1& form, const QString& path) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
-    const QPointF at(150, 120);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&form, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&form, &drop);
+    Testing::SyntheticDrop(form, &data);
 }
 
 // One drop, to the end of its run: the conversion is started by a queued

@@ -4,6 +4,7 @@
 
 #include "converter.h"
 #include "program_run.h"
+#include "reference_lines.h"
 #include "test_files.h"
 
 #include <algorithm>
@@ -61,14 +62,8 @@ void WritePositionFile(const QString& path, int megabytes) {
 QByteArray Converted(std::string_view bytes) {
     ConverterValues values;
     ResetConverter(values);
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find_first_of("\r\n");
-        ApplyRules(values, bytes.substr(0, end));
-        if (end == std::string_view::npos)
-            break;
-        const bool crLf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
-        bytes.remove_prefix(end + (crLf ? 2 : 1));
-    }
+    for (const std::string_view line : ReferenceLines(bytes))
+        ApplyRules(values, line);
     return QByteArray::fromStdString(std::string(values.pgnText.Pending()));
 }
 

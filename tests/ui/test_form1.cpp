@@ -1,6 +1,7 @@
 // The window under the offscreen platform: its look, the hover colours, the
 // keys, "Exit", drops and the messages a dropped file can bring.
 
+#include "drop.h"
 #include "form1.h"
 #include "startup.h"
 #include "test_files.h"
@@ -141,11 +142,7 @@ class RawUriList : public QMimeData {
 // Drops `data` on the window as the platform would: enter, then drop.
 // Returns whether the window accepted the drag.
 bool Drop(Form1& form, const QMimeData* data) {
-    QDragEnterEvent enter(OverWindow, Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&form, &enter);
-    QDropEvent drop(OverWindow, Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&form, &drop);
-    return enter.isAccepted();
+    return SyntheticDrop(form, data, OverWindow);
 }
 
 // Calls `action` once from the event pump of a running conversion: the
