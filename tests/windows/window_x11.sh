@@ -42,11 +42,11 @@ cleanup() {
         kill "$pid" 2>/dev/null || true
     done
     if ${high_dpi:-false}; then
-        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+        "$wine_run" "$prefix" --stop
         KESTROV_WINE_DISPLAY= "$wine_run" "$prefix" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f \
             >/dev/null 2>&1 || true
     fi
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    "$wine_run" "$prefix" --stop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -68,8 +68,11 @@ read -r -t 20 -u "$display_fd" number || fail "Xvfb did not start: $(cat "$work/
 exec {display_fd}<&-
 export DISPLAY=":$number" KESTROV_WINE_DISPLAY=1
 unset WAYLAND_DISPLAY
+# The drag source's (Qt's) runtime folder belongs to the run, not /tmp.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 # A Wine server of another display cannot open windows on this one.
-WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+"$wine_run" "$prefix" --stop
 
 shot() { # name: the screen's window area, when screenshots are wanted
     if [[ -n ${KESTROV_SHOTS:-} ]]; then
@@ -131,13 +134,11 @@ dismiss_box() {
 # At 200 % the window is twice the size, centred, and draws the double-size
 # picture. Wine takes the scale from the registry when its server starts.
 check_high_dpi() {
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-    WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+    "$wine_run" "$prefix" --stop
     "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null ||
         fail "could not set 200 %"
     high_dpi=true
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-    WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+    "$wine_run" "$prefix" --stop
     start_kestrov
     geometry=$(xwininfo -id "$window")
     left=$(value 'Absolute upper-left X')
@@ -163,10 +164,9 @@ check_high_dpi() {
 high_dpi=true
 restore_dpi() {
     if $high_dpi; then
-        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+        "$wine_run" "$prefix" --stop
         "$wine_run" "$prefix" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
-        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-        WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+        "$wine_run" "$prefix" --stop
         high_dpi=false
     fi
 }
