@@ -256,3 +256,17 @@ TEST_CASE("run: a run started from the event pump keeps its own paths") {
     CHECK_EQ(ReadBytes(dir.File("SECOND.PGN")),
              "[Event \"Other\"]\r\n[White \"Black to move\"]\r\n[FEN \"1/1\"]\r\n*\r\n");
 }
+
+TEST_CASE("run: a file name that is not UTF-8 keeps its bytes") {
+    if constexpr (sizeof(NativeChar) != 1) {
+        SKIP("names are UTF-16 on this system");
+    } else {
+        TempFolder dir;
+        // A Latin-1 "é": one byte that UTF-8 cannot decode.
+        REQUIRE(WriteBytes(dir.File("\xe9tude.fen"), WorkedExample));
+        FakeServices services(true);
+        CHECK_EQ(Module1::ConvertFile(dir.File("\xe9tude.fen"), services).status, ExitWritten);
+        CHECK_EQ(ReadBytes(dir.File("\xe9TUDE.PGN")), WorkedOutput);
+        CHECK_EQ(Entries(dir.Path()), Names({"\xe9TUDE.PGN", "\xe9tude.fen"}));
+    }
+}
