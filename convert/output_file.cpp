@@ -60,7 +60,7 @@ SystemError OutputFile::Commit(std::string_view lastBytes) {
     if (SystemError closed = file_.Close(); !error.failed())
         error = closed;
     if (!error.failed())
-        error = Platform::ReplaceFile(temporary_, target_);
+        error = Platform::RenameOver(temporary_, target_);
     if (error.failed()) {
         Abandon();
         return error;

@@ -72,7 +72,7 @@ SystemError FlushToDisk(const File& file);
 
 // Renames `from` over `to` in one step: `to` is replaced whole, and a link at
 // `to` is replaced, never written through.
-SystemError ReplaceFile(NativeView from, NativeView to);
+SystemError RenameOver(NativeView from, NativeView to);
 
 // Makes a rename in the folder of `path` durable. Failures lose nothing and
 // are ignored.

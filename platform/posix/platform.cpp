@@ -129,7 +129,7 @@ SystemError FlushToDisk(const File& file) {
     return {};
 }
 
-SystemError ReplaceFile(NativeView from, NativeView to) {
+SystemError RenameOver(NativeView from, NativeView to) {
     if (::rename(Terminated(from).c_str(), Terminated(to).c_str()) != 0)
         return LastError();
     return {};

@@ -10,9 +10,6 @@
 
 #include <windows.h>
 
-// windows.h maps this name to its own ReplaceFileW; the layer's function is meant.
-#undef ReplaceFile
-
 namespace Kestrov {
 
 namespace {
@@ -185,7 +182,7 @@ SystemError FlushToDisk(const File& file) {
     return FlushFileBuffers(AsHandle(file.Handle())) ? SystemError{} : LastError();
 }
 
-SystemError ReplaceFile(NativeView from, NativeView to) {
+SystemError RenameOver(NativeView from, NativeView to) {
     const std::wstring source = Terminated(from);
     const std::wstring target = Terminated(to);
     // A rename keeps the file's attributes: the finished file must not stay
