@@ -49,7 +49,7 @@ const OutputName OutputNames[] = {
     {"folder as given, name upper-cased", "/home/ann/Problems/set1.fen",
      "/home/ann/Problems/SET1.PGN"},
     {"any case of the extension", "a.Fen", "A.PGN"},
-    {"a folder named like the file", "/tmp/a.fen/b.fen", "/tmp/a.fen/B.PGN"},
+    {"a folder named like the file", "/home/ann/a.fen/b.fen", "/home/ann/a.fen/B.PGN"},
     {"bare name", "x.fen", "X.PGN"},
     {"only the extension", "d/.fen", "d/.PGN"},
     {"a Latin-1 byte stays", "d\xe9/\xe9tude.fen", "d\xe9/\xe9TUDE.PGN", true},

@@ -22,10 +22,8 @@ program=$5
 picture=$6
 drag_source=${7:-}
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x11.sh"
+EVENTUALLY_SECONDS=20
 
 for tool in Xvfb xdotool xwininfo xprop import compare convert; do
     command -v "$tool" >/dev/null || fail "$tool is missing (see scripts/packages-test.txt)"
@@ -51,23 +49,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Polls a command every 0.1 s for up to 20 s.
-eventually() {
-    for _ in $(seq 200); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# Xvfb picks a free display itself and names it on a file descriptor.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-pids+=($!)
-read -r -t 20 -u "$display_fd" number || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-exec {display_fd}<&-
-export DISPLAY=":$number" KESTROV_WINE_DISPLAY=1
-unset WAYLAND_DISPLAY
+start_xvfb
+export KESTROV_WINE_DISPLAY=1
 # The drag source's (Qt's) runtime folder belongs to the run, not /tmp.
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -78,14 +61,6 @@ shot() { # name: the screen's window area, when screenshots are wanted
     if [[ -n ${KESTROV_SHOTS:-} ]]; then
         import -window root -crop "${1#*:}" +repage "$KESTROV_SHOTS/${1%%:*}.png"
     fi
-}
-
-# The colour of one screen pixel, as #RRGGBB.
-pixel() {
-    import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1
-}
-pixel_is() { # x y colour
-    [[ $(pixel "$1" "$2") == "$3" ]]
 }
 
 kestrov_windows() {
@@ -140,13 +115,7 @@ check_high_dpi() {
     high_dpi=true
     "$wine_run" "$prefix" --stop
     start_kestrov
-    geometry=$(xwininfo -id "$window")
-    left=$(value 'Absolute upper-left X')
-    top=$(value 'Absolute upper-left Y')
-    [[ $(value 'Width') == 692 && $(value 'Height') == 412 ]] ||
-        fail "at 200 % the window is $(value 'Width') x $(value 'Height'), not 692 x 412"
-    [[ $left == $(((screen_width - 692) / 2)) && $top == $(((screen_height - 412) / 2)) ]] ||
-        fail "at 200 % the window at $left,$top is not centred"
+    expect_frameless_centred "$window" 692 412
     local double=(-fill black -draw 'rectangle 576,36 667,67' -draw 'rectangle 576,174 667,205')
     import -window root -crop "692x412+$left+$top" +repage "$work/window2x.png"
     shot "high-dpi:692x412+$left+$top"
@@ -172,7 +141,6 @@ restore_dpi() {
 }
 
 restore_dpi
-read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 
 # A batch run started without standard handles (as from Explorer) shows its
 # message in a box titled "Kestrov", and ends when it is dismissed.
@@ -192,18 +160,7 @@ wait "$batch_pid" || status=$?
 start_kestrov
 
 # A borderless 346 x 206 window, centred on the screen.
-geometry=$(xwininfo -id "$window")
-value() { awk -v key="$1" -F': *' '$1 ~ key {print $2}' <<<"$geometry"; }
-left=$(value 'Absolute upper-left X')
-top=$(value 'Absolute upper-left Y')
-[[ $(value 'Width') == 346 && $(value 'Height') == 206 ]] ||
-    fail "window is $(value 'Width') x $(value 'Height'), not 346 x 206"
-[[ $left == $(((screen_width - 346) / 2)) && $top == $(((screen_height - 206) / 2)) ]] ||
-    fail "window at $left,$top is not centred on a $screen_width x $screen_height screen"
-# Motif hints: flags, functions, decorations: the decorations flag set and none asked for.
-hints=$(xprop -id "$window" _MOTIF_WM_HINTS)
-[[ $hints =~ =\ 0x([0-9a-f]+),\ 0x[0-9a-f]+,\ 0x0(,|$) ]] && (((16#${BASH_REMATCH[1]} & 2) != 0)) ||
-    fail "the window asks for a frame: $hints"
+expect_frameless_centred "$window" 346 206
 
 # "Exit" (288,18, 46 x 16) light grey and "0%" (288,87) in the window colour,
 # which is white in Wine's default scheme; sampled at a corner, clear of the text.

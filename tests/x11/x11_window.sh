@@ -11,10 +11,7 @@ set -euo pipefail
 program=$1
 drag_source=$2
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x11.sh"
 
 for tool in Xvfb xdotool xwininfo xprop import; do
     command -v "$tool" >/dev/null || fail "$tool is missing (see scripts/packages-test.txt)"
@@ -30,44 +27,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Polls a command every 0.1 s for up to 10 s.
-eventually() {
-    for _ in $(seq 100); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# Starts Xvfb on a display number it picks itself (-displayfd), so that runs
-# beside each other, of any user, never take the same one; it reports the
-# number once it accepts clients. -noreset keeps it from restarting, and
-# refusing clients meanwhile, each time its last client leaves.
-start_xvfb() {
-    local number
-    mkfifo "$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-    pids+=($!)
-    read -r -t 60 number <"$work/display" || return 1
-    export DISPLAY=":$number"
-}
-start_xvfb || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-unset WAYLAND_DISPLAY
+start_xvfb
 export QT_QPA_PLATFORM=xcb
 # Qt's runtime folder belongs to the run too (it would be /tmp/runtime-USER).
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
-
-# The colour of one screen pixel, as #RRGGBB.
-pixel() {
-    import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1
-}
-
-pixel_is() { # x y colour
-    [[ $(pixel "$1" "$2") == "$3" ]]
-}
 
 start_kestrov() {
     "$program" >"$work/kestrov.log" 2>&1 &
@@ -92,20 +56,8 @@ expect_end() { # how
 start_kestrov
 
 # A borderless 346 x 206 window titled "Kestrov", centred on the screen.
-geometry=$(xwininfo -id "$window")
-value() { awk -v key="$1" -F': *' '$1 ~ key {print $2}' <<<"$geometry"; }
-left=$(value 'Absolute upper-left X')
-top=$(value 'Absolute upper-left Y')
-[[ $(value 'Width') == 346 && $(value 'Height') == 206 ]] ||
-    fail "window is $(value 'Width') x $(value 'Height'), not 346 x 206"
-[[ $left == $(((screen_width - 346) / 2)) && $top == $(((screen_height - 206) / 2)) ]] ||
-    fail "window at $left,$top is not centred on a $screen_width x $screen_height screen"
+expect_frameless_centred "$window" 346 206
 [[ $(xprop -id "$window" _NET_WM_NAME) == *'= "Kestrov"' ]] || fail "title: $(xprop -id "$window" _NET_WM_NAME)"
-# Motif hints: flags, functions, decorations, ... with the decorations flag set
-# and no decorations asked for.
-hints=$(xprop -id "$window" _MOTIF_WM_HINTS)
-[[ $hints =~ =\ 0x([0-9a-f]+),\ 0x[0-9a-f]+,\ 0x0(,|$) ]] && (((16#${BASH_REMATCH[1]} & 2) != 0)) ||
-    fail "the window asks for a frame: $hints"
 
 # "Exit" (Label1 at 288,18, 46 x 16): grey, red under the pointer, grey again
 # once the pointer moves over the window's own area.

@@ -1,0 +1,65 @@
+# Kestrov — what the tests in a real X server share (sourced by bash scripts).
+#
+# The sourcing script sets `work` (its scratch folder) and the array `pids`
+# (processes it ends on exit) before it calls start_xvfb.
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Polls a command every 0.1 s until it succeeds, for up to
+# EVENTUALLY_SECONDS (10 by default).
+eventually() {
+    local tries=$((${EVENTUALLY_SECONDS:-10} * 10))
+    for ((try = 0; try < tries; try++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Starts Xvfb on a display number it picks itself (-displayfd), so that runs
+# beside each other, of any user, never take the same one; it reports the
+# number once it accepts clients. -noreset keeps it from restarting, and
+# refusing clients meanwhile, each time its last client leaves. Exports
+# DISPLAY and sets screen_width and screen_height.
+start_xvfb() {
+    local number
+    mkfifo "$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    pids+=($!)
+    read -r -t 60 number <"$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$number"
+    unset WAYLAND_DISPLAY
+    read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+}
+
+# The colour of one screen pixel, as #RRGGBB.
+pixel() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1
+}
+
+pixel_is() { # x y colour
+    [[ $(pixel "$1" "$2") == "$3" ]]
+}
+
+# Fails unless the window is WIDTH x HEIGHT, centred on the screen, and asks
+# the window manager for no frame; sets left and top to its place.
+#   expect_frameless_centred WINDOW WIDTH HEIGHT
+expect_frameless_centred() {
+    local geometry hints
+    geometry=$(xwininfo -id "$1")
+    value() { awk -v key="$1" -F': *' '$1 ~ key {print $2}' <<<"$geometry"; }
+    left=$(value 'Absolute upper-left X')
+    top=$(value 'Absolute upper-left Y')
+    [[ $(value 'Width') == "$2" && $(value 'Height') == "$3" ]] ||
+        fail "window is $(value 'Width') x $(value 'Height'), not $2 x $3"
+    [[ $left == $(((screen_width - $2) / 2)) && $top == $(((screen_height - $3) / 2)) ]] ||
+        fail "window at $left,$top is not centred on a $screen_width x $screen_height screen"
+    # Motif hints: flags, functions, decorations, ... with the decorations flag
+    # set and no decorations asked for.
+    hints=$(xprop -id "$1" _MOTIF_WM_HINTS)
+    [[ $hints =~ =\ 0x([0-9a-f]+),\ 0x[0-9a-f]+,\ 0x0(,|$) ]] && (((16#${BASH_REMATCH[1]} & 2) != 0)) ||
+        fail "the window asks for a frame: $hints"
+}
