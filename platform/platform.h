@@ -38,14 +38,22 @@ class File {
     File() = default;
     explicit File(std::intptr_t handle) : handle_(handle) {}
     File(File&& other) noexcept : handle_(other.handle_) { other.handle_ = NoHandle; }
-    File& operator=(File&& other) noexcept;
+    File& operator=(File&& other) noexcept {
+        if (this != &other) {
+            (void)Close();
+            handle_ = other.handle_;
+            other.handle_ = NoHandle;
+        }
+        return *this;
+    }
     File(const File&) = delete;
     File& operator=(const File&) = delete;
-    ~File();
+    ~File() { (void)Close(); }
 
     bool IsOpen() const { return handle_ != NoHandle; }
     std::intptr_t Handle() const { return handle_; }
 
+    // Each system's own; the only member that is.
     SystemError Close();
 
   private:

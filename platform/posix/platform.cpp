@@ -37,19 +37,6 @@ int Descriptor(const File& file) {
 
 } // namespace
 
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        (void)Close();
-        handle_ = other.handle_;
-        other.handle_ = NoHandle;
-    }
-    return *this;
-}
-
-File::~File() {
-    (void)Close();
-}
-
 SystemError File::Close() {
     if (handle_ == NoHandle)
         return {};

@@ -85,19 +85,6 @@ SystemError SystemErrorOf(unsigned long code) {
     return {static_cast<int>(code), std::move(description)};
 }
 
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        (void)Close();
-        handle_ = other.handle_;
-        other.handle_ = NoHandle;
-    }
-    return *this;
-}
-
-File::~File() {
-    (void)Close();
-}
-
 SystemError File::Close() {
     if (!IsOpen())
         return {};
