@@ -69,22 +69,23 @@ void ApplyRules(ConverterValues& values, std::string_view line) {
     if (!tagLine && values.state == PositionWritten)
         return;
 
-    // Classify the line; a later test overrides an earlier one, so an Event
-    // tag line outranks an Ask tag line, which outranks a position. "]" and
-    // ";" only matter before the first tag line: once a position is expected,
-    // any line with "/" is taken.
-    const bool hasSlash = Contains(line, '/');
-    if (hasSlash && values.state == Initial && !Contains(line, ']') && !Contains(line, ';'))
-        values.state = ExpectPosition;
-    if (tagLine) {
-        if (line.starts_with("[Ask"))
-            values.state = AskTag;
-        else if (line.starts_with("[Event"))
-            values.state = EventTag;
+    // Classify the line. An Event tag line outranks an Ask tag line, which
+    // outranks a position, so "/" is looked for only in other lines; "]" and
+    // ";" only matter before the first tag line: once a position is
+    // expected, any line with "/" is taken.
+    bool hasSlash = false;
+    if (tagLine && line.starts_with("[Ask")) {
+        values.state = AskTag;
+    } else if (tagLine && line.starts_with("[Event")) {
+        values.state = EventTag;
+    } else {
+        hasSlash = Contains(line, '/');
+        if (hasSlash && values.state == Initial && !Contains(line, ']') && !Contains(line, ';'))
+            values.state = ExpectPosition;
         // Marker lines only choose the side of the next position; they are not copied.
-        else if (line.starts_with("[White"))
+        if (tagLine && line.starts_with("[White"))
             values.sideMarker = WhiteMarker;
-        else if (line.starts_with("[Black"))
+        else if (tagLine && line.starts_with("[Black"))
             values.sideMarker = BlackMarker;
     }
 
