@@ -101,10 +101,6 @@ NativeString CommandLine(int argc, char** argv);
 // The error reported when memory runs out.
 SystemError OutOfMemoryError();
 
-// The text of a path for a person to read (UTF-8); bytes that do not decode
-// are replaced.
-std::string DisplayText(NativeView path);
-
 // Removing a half-written file when the program is stopped (SIGTERM, SIGINT
 // and SIGHUP on POSIX; console-control and end-session events on Windows).
 // Install once at program start. RemoveOnStop names a file before it is

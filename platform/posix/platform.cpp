@@ -156,30 +156,4 @@ SystemError OutOfMemoryError() {
     return ErrorOf(ENOMEM);
 }
 
-std::string DisplayText(NativeView path) {
-    // Valid UTF-8 passes; any other byte becomes U+FFFD.
-    std::string text;
-    text.reserve(path.size());
-    std::size_t at = 0;
-    while (at < path.size()) {
-        const auto lead = static_cast<unsigned char>(path[at]);
-        std::size_t length = lead < 0x80                   ? 1
-                             : lead >= 0xc2 && lead < 0xe0 ? 2
-                             : lead >= 0xe0 && lead < 0xf0 ? 3
-                             : lead >= 0xf0 && lead < 0xf5 ? 4
-                                                           : 0;
-        bool valid = length != 0 && at + length <= path.size();
-        for (std::size_t i = 1; valid && i < length; ++i)
-            valid = (static_cast<unsigned char>(path[at + i]) & 0xc0) == 0x80;
-        if (valid) {
-            text.append(path.substr(at, length));
-            at += length;
-        } else {
-            text += "\xef\xbf\xbd";
-            ++at;
-        }
-    }
-    return text;
-}
-
 } // namespace Kestrov::Platform

@@ -235,10 +235,6 @@ SystemError OutOfMemoryError() {
     return SystemErrorOf(ERROR_NOT_ENOUGH_MEMORY);
 }
 
-std::string DisplayText(NativeView path) {
-    return Utf8FromWide(path);
-}
-
 } // namespace Platform
 
 } // namespace Kestrov

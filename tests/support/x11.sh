@@ -63,3 +63,27 @@ expect_frameless_centred() {
     [[ $hints =~ =\ 0x([0-9a-f]+),\ 0x[0-9a-f]+,\ 0x0(,|$) ]] && (((16#${BASH_REMATCH[1]} & 2) != 0)) ||
         fail "the window asks for a frame: $hints"
 }
+
+# A real drag and drop from the drag source (set `drag_source`) onto the
+# window at left,top: press on the source, move in paced steps so that both
+# sides follow the XDND exchange, release over the window. The source keeps
+# running (source_pid) to hand over the data.
+#   drag_and_drop DRAG_SOURCE_ARGUMENTS...
+drag_and_drop() {
+    "$drag_source" "$@" >"$work/source.log" 2>&1 &
+    source_pid=$!
+    pids+=("$source_pid")
+    eventually xdotool search --onlyvisible --name '^drag source$' >/dev/null ||
+        fail "the drag source did not start: $(cat "$work/source.log")"
+    xdotool mousemove 100 80
+    sleep 0.2
+    xdotool mousedown 1
+    for step in 1 2 3 4 5 6; do
+        sleep 0.1
+        xdotool mousemove $((100 + (left + 150 - 100) * step / 6)) $((80 + (top + 120 - 80) * step / 6))
+    done
+    sleep 0.1
+    xdotool mousemove "$((left + 152))" "$((top + 120))"
+    sleep 0.1
+    xdotool mouseup 1
+}

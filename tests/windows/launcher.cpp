@@ -9,6 +9,8 @@
 //                                handles, as when Explorer starts it
 // The program's name is written first, quoted, then one blank and the text.
 
+#include "wine_path.h"
+
 #include <string>
 
 #include <windows.h>
@@ -26,16 +28,6 @@ std::wstring Environment(const wchar_t* name) {
     return value;
 }
 
-// "/work/x/kestrov.exe" is "Z:\work\x\kestrov.exe" in a default Wine prefix.
-std::wstring WindowsPath(std::wstring path) {
-    if (!path.empty() && path[0] == L'/')
-        path.insert(0, L"Z:");
-    for (wchar_t& c : path)
-        if (c == L'/')
-            c = L'\\';
-    return path;
-}
-
 void Inheritable(HANDLE handle) {
     if (handle && handle != INVALID_HANDLE_VALUE)
         SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
@@ -44,7 +36,8 @@ void Inheritable(HANDLE handle) {
 } // namespace
 
 int wmain() {
-    const std::wstring program = WindowsPath(Environment(L"KESTROV_LAUNCH_PROGRAM"));
+    const std::wstring program =
+        Kestrov::Testing::WindowsPath(Environment(L"KESTROV_LAUNCH_PROGRAM"));
     if (program.empty())
         return LaunchFailed;
     std::wstring commandLine =

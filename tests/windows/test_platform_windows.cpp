@@ -179,7 +179,6 @@ TEST_CASE("UTF-16 and UTF-8 convert both ways, unpaired halves as U+FFFD") {
     CHECK_EQ(Platform::Utf8FromWide(text), "\xc3\xa9tude \xd0\x96 \xc3\x9f \xf0\x9f\x98\x80");
     CHECK_EQ(Platform::WideFromUtf8(Platform::Utf8FromWide(text)), text);
     CHECK_EQ(Platform::Utf8FromWide(std::wstring(1, wchar_t(0xd800))), "\xef\xbf\xbd");
-    CHECK_EQ(Platform::DisplayText(L"C:\\\u00e9.fen"), "C:\\\xc3\xa9.fen");
 }
 
 TEST_CASE("opening refuses a missing file and a folder with the system's errors") {

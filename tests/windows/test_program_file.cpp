@@ -3,6 +3,7 @@
 // The program is named by KESTROV_PROGRAM (a Unix path does: Wine's drive Z:).
 
 #include "check.h"
+#include "wine_path.h"
 
 #include <cstdlib>
 #include <string>
@@ -14,13 +15,7 @@ namespace {
 
 std::wstring ProgramPath() {
     const wchar_t* value = _wgetenv(L"KESTROV_PROGRAM");
-    std::wstring path = value ? value : L"";
-    if (!path.empty() && path[0] == L'/')
-        path.insert(0, L"Z:");
-    for (wchar_t& c : path)
-        if (c == L'/')
-            c = L'\\';
-    return path;
+    return Kestrov::Testing::WindowsPath(value ? value : L"");
 }
 
 std::string Narrow(std::wstring_view text) {

@@ -228,22 +228,7 @@ drop() { # file
         kill "$source_pid" 2>/dev/null || true
         wait "$source_pid" 2>/dev/null || true
     fi
-    "$drag_source" "$1" >"$work/source.log" 2>&1 &
-    source_pid=$!
-    pids+=("$source_pid")
-    eventually xdotool search --onlyvisible --name '^drag source$' >/dev/null ||
-        fail "the drag source did not start: $(cat "$work/source.log")"
-    xdotool mousemove 100 80
-    sleep 0.2
-    xdotool mousedown 1
-    for step in 1 2 3 4 5 6; do
-        sleep 0.1
-        xdotool mousemove $((100 + (left + 150 - 100) * step / 6)) $((80 + (top + 120 - 80) * step / 6))
-    done
-    sleep 0.1
-    xdotool mousemove "$((left + 152))" "$((top + 120))"
-    sleep 0.1
-    xdotool mouseup 1
+    drag_and_drop "$1"
 }
 
 printf '[Event "Study 1"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/set1.fen"

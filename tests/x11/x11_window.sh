@@ -73,28 +73,6 @@ eventually pixel_is "$sample_x" "$sample_y" "$red" || fail "Exit is $(pixel "$sa
 xdotool mousemove "$((left + 150))" "$((top + 150))" mousemove "$((left + 152))" "$((top + 150))"
 eventually pixel_is "$sample_x" "$sample_y" "$grey" || fail "Exit is $(pixel "$sample_x" "$sample_y") after leaving it"
 
-# A real drag and drop from another X client: press on the source, move in
-# paced steps so that both sides follow the XDND exchange, release over Kestrov.
-# The source keeps running (source_pid) to hand over the data.
-#   drag_and_drop [--raw] FILE
-drag_and_drop() {
-    "$drag_source" "$@" >"$work/source.log" 2>&1 &
-    source_pid=$!
-    pids+=("$source_pid")
-    eventually xdotool search --onlyvisible --name '^drag source$' >/dev/null || fail "the drag source did not start"
-    xdotool mousemove 100 80
-    sleep 0.2
-    xdotool mousedown 1
-    for step in 1 2 3 4 5 6; do
-        sleep 0.1
-        xdotool mousemove $((100 + (left + 150 - 100) * step / 6)) $((80 + (top + 120 - 80) * step / 6))
-    done
-    sleep 0.1
-    xdotool mousemove "$((left + 152))" "$((top + 120))"
-    sleep 0.1
-    xdotool mouseup 1
-}
-
 # Drops one file and checks the .PGN it gives.
 #   drop_converts [--raw] INPUT_NAME OUTPUT_NAME
 drop_converts() {
