@@ -13,12 +13,7 @@ namespace Kestrov {
 
 namespace {
 
-[[noreturn]] void EndProcess(int status) {
-    std::fflush(nullptr);
-    std::_Exit(status);
-}
-
-bool DisplayNamed() {
+bool DisplayVariableSet() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);
         if (value && *value)
@@ -27,33 +22,17 @@ bool DisplayNamed() {
     return false;
 }
 
-// No window, no progress, no events. Messages go to a box when there is a
-// display to show it on, and to standard error otherwise.
-class BatchServices : public RunServices {
-  public:
-    BatchServices(int& argc, char** argv) : argc_(argc), argv_(argv) {}
-
-    void SetProgressText(std::string_view) override {}
-    bool PumpEvents() override { return true; }
-    bool IsBatchMode() const override { return true; }
-    void EndProgram(int status) override { EndProcess(status); }
-
-    void ShowMessage(std::string_view text, MessageIcon icon) override {
-        if (!DisplayNamed() || !ShowMessageOnDisplay(text, icon, argc_, argv_))
-            PrintMessage(text);
-    }
-
-  private:
-    int& argc_;
-    char** argv_;
-};
-
 } // namespace
 
-void RunBatch(NativeView commandLine, int& argc, char** argv) {
-    BatchServices services(argc, argv);
-    Module1::ConvertFile(BatchInputPath(commandLine), services); // ends the program
-    EndProcess(ExitWritten);
+ExitStatus RunBatch(NativeView commandLine, int& argc, char** argv) {
+    BatchServices services;
+    const RunReport report = Module1::ConvertFile(BatchInputPath(commandLine), services);
+    if (const auto& message = report.message) {
+        if (!DisplayVariableSet() ||
+            !ShowMessageOnDisplay(message->text, message->icon, argc, argv))
+            PrintMessage(message->text);
+    }
+    return report.Status();
 }
 
 void PrintMessage(std::string_view text) {

@@ -3,6 +3,8 @@
 #include "command_line.h"
 #include "upper_case.h"
 
+#include <algorithm>
+
 namespace Kestrov {
 
 namespace {
@@ -21,7 +23,10 @@ bool IsBatchMode(NativeView commandLine) {
 
 NativeString BatchInputPath(NativeView commandLine) {
     // The switch and the one character after it, whatever it is.
-    return NativeString(commandLine.substr(CharacterUnits(commandLine, BatchSwitch.size() + 1)));
+    NativeString path(commandLine.substr(CharacterUnits(commandLine, BatchSwitch.size() + 1)));
+    if (!Platform::Exists(path))
+        std::erase(path, NativeChar('"'));
+    return path;
 }
 
 } // namespace Kestrov

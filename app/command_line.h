@@ -11,7 +11,9 @@ namespace Kestrov {
 bool IsBatchMode(NativeView commandLine);
 
 // The path of a batch run: the text after the switch and the one character
-// that follows it, whatever that is.
+// that follows it, whatever that is. Double quotes around a path with blanks
+// are removed, unless the text as given names an existing file: quotes are
+// legal in POSIX file names, and such a file is converted under its own name.
 NativeString BatchInputPath(NativeView commandLine);
 
 } // namespace Kestrov

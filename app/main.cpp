@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
 
     const NativeString commandLine = Platform::CommandLine(argc, argv);
     if (IsBatchMode(commandLine))
-        RunBatch(commandLine, argc, argv);
+        Platform::EndProcess(RunBatch(commandLine, argc, argv));
     return RunWindowModule(argc, argv);
 }

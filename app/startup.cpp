@@ -2,7 +2,7 @@
 
 #include "startup.h"
 #include "form1.h"
-#include "module1.h"
+#include "platform.h"
 #include "window_services.h"
 
 #include <cstdio>
@@ -18,6 +18,9 @@ void NameApplication() {
 }
 
 int RunWindow(int& argc, char** argv) {
+    // The module has its own copy of the platform layer, and with it its own
+    // list of half-written files for a stop signal to remove.
+    Platform::InstallStopCleanup();
     QuietToolkitWarnings();
     PreparePlatform();
     QApplication application(argc, argv);
@@ -37,10 +40,8 @@ int RunWindow(int& argc, char** argv) {
 }
 
 void WireWindow(Form1& form, WindowServices& services) {
-    QObject::connect(&form, &Form1::FileDropped, &form, [&services](const NativeString& path) {
-        Module1::ConvertFile(path, services);
-        services.EndIfAsked();
-    });
+    QObject::connect(&form, &Form1::FileDropped, &form,
+                     [&services](const NativeString& path) { services.Convert(path); });
     QObject::connect(&form, &Form1::ExitClicked, &form,
                      [&services] { services.EndProgram(ExitWritten); });
     QObject::connect(&form, &Form1::EscPressed, &form,

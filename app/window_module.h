@@ -6,7 +6,7 @@
 
 #pragma once
 
-#include "run_services.h"
+#include "run_report.h"
 
 #include <string_view>
 

@@ -20,7 +20,7 @@ namespace {
 constexpr std::uint64_t MinimumOutputLength = 10;
 constexpr std::string_view StartProgress = "0%";
 
-NativeString Widen(std::string_view ascii) {
+NativeString FromAscii(std::string_view ascii) {
     return NativeString(ascii.begin(), ascii.end());
 }
 
@@ -48,38 +48,24 @@ class FileSource : public ByteSource {
     const Platform::File& file_;
 };
 
-RunResult EndRun(RunResult result, RunServices& services) {
-    if (services.IsBatchMode())
-        services.EndProgram(result.status);
-    return result;
-}
-
-RunResult ReportFailure(const SystemError& error, RunServices& services) {
-    services.SetProgressText(StartProgress);
-    services.ShowMessage("Error " + std::to_string(error.code) + "\r\n" + error.description,
-                         MessageIcon::Critical);
-    return EndRun({RunEnd::Failed, ExitRunFailure}, services);
-}
-
 // The percentage went out of range: the file grew while it was read.
 SystemError OutOfRangeError() {
     return {ERANGE, std::strerror(ERANGE)};
 }
 
-// What a run came to. Its files are closed, and its temporary removed, by
-// the time it is reported: the report may end the program at once.
-struct Outcome {
-    RunEnd end;
-    ExitStatus status;
-    SystemError error;
+// How the conversion proper ended; its files are closed, and its temporary
+// removed, by the time it returns.
+struct Conversion {
+    RunOutcome outcome;
+    SystemError error; // for RunOutcome::Failed
 };
 
-Outcome Failure(SystemError error) {
-    return {RunEnd::Failed, ExitRunFailure, std::move(error)};
+Conversion Failure(SystemError error) {
+    return {RunOutcome::Failed, std::move(error)};
 }
 
 // Reads the input through the converter rules into the output beside it.
-Outcome Convert(const NativeString& path, RunServices& services, const RunOptions& options) {
+Conversion Convert(NativeView path, RunServices& services, const RunOptions& options) {
     Platform::File input;
     std::int64_t endLocation = 0;
     if (SystemError error = Platform::OpenForReading(path, input, endLocation); error.failed())
@@ -94,14 +80,13 @@ Outcome Convert(const NativeString& path, RunServices& services, const RunOption
     FileSource source(input);
     LineReader reader(source, options.inputBlock);
     Progress progress(endLocation);
-    const bool showProgress = !services.IsBatchMode(); // nobody would see it
     bool outOfRange = false;
 
     for (bool ended = false; !ended;) {
         SystemError error = reader.ReadBlock(
             [&](std::string_view line) {
                 ApplyRules(values, line);
-                if (!showProgress || !progress.Due(reader.Consumed()))
+                if (!progress.Due(reader.Consumed()))
                     return;
                 switch (progress.Update(reader.Consumed())) {
                 case Progress::Step::Changed:
@@ -121,17 +106,17 @@ Outcome Convert(const NativeString& path, RunServices& services, const RunOption
             return Failure(OutOfRangeError());
         if (values.pgnText.Error().failed())
             return Failure(values.pgnText.Error());
-        // Window events run once a block; Exit and Esc end the run here.
-        if (!services.PumpEvents())
-            return {RunEnd::Stopped, ExitWritten, {}};
+        // Window events run once a block; Exit and Esc stop the run here.
+        if (!services.KeepGoing())
+            return {RunOutcome::Stopped, {}};
     }
     (void)input.Close(); // read only: nothing to lose
 
     if (values.pgnText.size() < MinimumOutputLength)
-        return {RunEnd::Failed, ExitNothingToConvert, {}};
+        return {RunOutcome::NothingToConvert, {}};
     if (SystemError error = output.Commit(values.pgnText.Pending()); error.failed())
         return Failure(std::move(error));
-    return {RunEnd::Finished, ExitWritten, {}};
+    return {RunOutcome::Written, {}};
 }
 
 } // namespace
@@ -140,40 +125,45 @@ NativeString OutputPathFor(NativeView path) {
     const std::size_t nameStart = Platform::FileNameStart(path);
     NativeView name = path.substr(nameStart);
     name.remove_suffix(std::min<std::size_t>(4, name.size()));
-    return NativeString(path.substr(0, nameStart)) + UpperCase(name) + Widen(".PGN");
+    return NativeString(path.substr(0, nameStart)) + UpperCase(name) + FromAscii(".PGN");
 }
 
-RunResult ConvertFile(NativeView inputPath, RunServices& services, const RunOptions& options) {
+RunReport ConvertFile(NativeView inputPath, RunServices& services, const RunOptions& options) {
     // The file is opened under its own name, since a file system may tell
     // upper from lower case; only the output name is upper case.
-    NativeString path(inputPath);
-    std::erase(path, NativeChar('"'));
-    if (!HasFenExtension(path)) {
+    if (!HasFenExtension(inputPath)) {
         services.SetProgressText(StartProgress);
-        services.ShowMessage("Please enter a FEN file!", MessageIcon::Critical);
-        services.EndProgram(ExitWrongExtension);
-        return {RunEnd::Failed, ExitWrongExtension};
+        return {.outcome = RunOutcome::WrongExtension,
+                .message = RunMessage{"Please enter a FEN file!", MessageIcon::Critical},
+                .endProgram = true};
     }
-    Outcome outcome;
+    Conversion conversion;
     try {
-        outcome = Convert(path, services, options);
+        conversion = Convert(inputPath, services, options);
     } catch (const std::bad_alloc&) {
         // Whatever the run had built is gone by now, the temporary included.
-        outcome = Failure(Platform::OutOfMemoryError());
+        conversion = Failure(Platform::OutOfMemoryError());
     }
-    switch (outcome.end) {
-    case RunEnd::Stopped:
-        return {RunEnd::Stopped, ExitWritten};
-    case RunEnd::Failed:
-        if (outcome.error.failed())
-            return ReportFailure(outcome.error, services);
-        services.ShowMessage("Conversion failed due to invalid FEN file!",
-                             MessageIcon::Exclamation);
-        return EndRun({RunEnd::Failed, ExitNothingToConvert}, services);
-    case RunEnd::Finished:
+    switch (conversion.outcome) {
+    case RunOutcome::Failed:
+        services.SetProgressText(StartProgress);
+        return {.outcome = RunOutcome::Failed,
+                .message = RunMessage{"Error " + std::to_string(conversion.error.code) + "\r\n" +
+                                          conversion.error.description,
+                                      MessageIcon::Critical},
+                .endProgram = false};
+    case RunOutcome::NothingToConvert:
+        return {.outcome = RunOutcome::NothingToConvert,
+                .message = RunMessage{"Conversion failed due to invalid FEN file!",
+                                      MessageIcon::Exclamation},
+                .endProgram = false};
+    case RunOutcome::Stopped:
+        return {.outcome = RunOutcome::Stopped, .message = {}, .endProgram = true};
+    case RunOutcome::Written:
+    case RunOutcome::WrongExtension:
         break;
     }
-    return EndRun({RunEnd::Finished, ExitWritten}, services);
+    return {.outcome = RunOutcome::Written, .message = {}, .endProgram = false};
 }
 
 } // namespace Kestrov::Module1

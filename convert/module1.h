@@ -3,23 +3,12 @@
 #pragma once
 
 #include "platform.h"
+#include "run_report.h"
 #include "run_services.h"
 
 #include <cstddef>
 
 namespace Kestrov::Module1 {
-
-// How a run ended.
-enum class RunEnd {
-    Finished, // the output was written
-    Failed,   // a message told the user why nothing was written
-    Stopped,  // the program is ending (Exit, Esc); nothing was written
-};
-
-struct RunResult {
-    RunEnd end;
-    ExitStatus status; // what a batch run ends the program with
-};
 
 // Block sizes of a run; tests make them small to cross block edges often.
 struct RunOptions {
@@ -27,14 +16,15 @@ struct RunOptions {
     std::size_t outputBlock = std::size_t{256} << 10;
 };
 
-// Converts the position file named by `inputPath` (double quotes allowed)
-// into a ".PGN" file beside it, reporting progress and every failure through
-// `services`. In batch mode every exit ends the program.
-RunResult ConvertFile(NativeView inputPath, RunServices& services, const RunOptions& options = {});
+// Converts the position file at `inputPath` into a ".PGN" file beside it,
+// showing progress through `services`, and reports what happened. The run's
+// files are closed, and any temporary removed, by the time it returns; the
+// caller shows the report's message and ends the program if it says so.
+RunReport ConvertFile(NativeView inputPath, RunServices& services, const RunOptions& options = {});
 
-// The output path for an input path with its quotes removed: the folder as
-// given, the file name upper-cased with its last four characters turned into
-// ".PGN". Only meaningful for a name that ends in ".FEN" in any case.
+// The output path for an input path: the folder as given, the file name
+// upper-cased with its last four characters turned into ".PGN". Only
+// meaningful for a name that ends in ".FEN" in any case.
 NativeString OutputPathFor(NativeView path);
 
 } // namespace Kestrov::Module1

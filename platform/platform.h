@@ -6,26 +6,12 @@
 
 #pragma once
 
-#include "native_char.h"
+#include "native_types.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace Kestrov {
-
-// A path exactly as the system names it: bytes on POSIX, UTF-16 on Windows.
-using NativeString = std::basic_string<NativeChar>;
-using NativeView = std::basic_string_view<NativeChar>;
-
-// A failure as the system reports it: its own number and its own text (UTF-8).
-struct [[nodiscard]] SystemError {
-    int code = 0;
-    std::string description;
-
-    bool failed() const { return code != 0; }
-};
 
 namespace Platform {
 
@@ -86,6 +72,9 @@ SystemError RenameOver(NativeView from, NativeView to);
 // are ignored.
 void SyncFolderOf(NativeView path);
 
+// True when `path` names an entry of the file system (a dangling link too).
+bool Exists(NativeView path);
+
 // Removes a file, ignoring failures.
 void RemoveFile(NativeView path);
 
@@ -100,6 +89,10 @@ NativeString CommandLine(int argc, char** argv);
 
 // The error reported when memory runs out.
 SystemError OutOfMemoryError();
+
+// Ends the process at once with `status`: half-written temporaries are
+// removed and standard output and error flushed; nothing else runs.
+[[noreturn]] void EndProcess(int status);
 
 // Removing a half-written file when the program is stopped (SIGTERM, SIGINT
 // and SIGHUP on POSIX; console-control and end-session events on Windows).

@@ -44,23 +44,34 @@ std::string ManyStudies(int count, std::string* output) {
 
 } // namespace
 
-TEST_CASE("run: converts beside the input, in both modes") {
-    for (const bool batchMode : {false, true}) {
-        const std::string mode = batchMode ? "batch" : "interactive";
+TEST_CASE("run: converts beside the input and reports it written") {
+    TempFolder dir;
+    REQUIRE(WriteBytes(dir.File("set1.fen"), WorkedExample));
+    FakeServices services;
+    const RunReport report = Convert(dir.File("set1.fen"), services);
+    CHECK_EQ(report.outcome, RunOutcome::Written);
+    CHECK(!report.message);
+    CHECK(!report.endProgram);
+    CHECK_EQ(report.Status(), ExitWritten);
+    CHECK_EQ(ReadBytes(dir.File("SET1.PGN")), WorkedOutput);
+    CHECK_EQ(Entries(dir.Path()), Names({"SET1.PGN", "set1.fen"}));
+    // Each line's percentage.
+    const std::vector<std::string> progress{"16 %", "34 %", "53 %", "69 %", "82 %", "100 %"};
+    CHECK_EQ(services.progress, progress);
+}
+
+TEST_CASE("run: a dropped path is a real path: quotes are part of the name") {
+    if constexpr (sizeof(NativeChar) != 1) {
+        SKIP("Windows names cannot hold quotes");
+    } else {
         TempFolder dir;
-        REQUIRE(WriteBytes(dir.File("set1.fen"), WorkedExample));
-        FakeServices services(batchMode);
-        const Module1::RunResult result =
-            Module1::ConvertFile(Native("\"") + dir.File("set1.fen") + Native("\""), services);
-        CHECK_ROW(mode, CHECK_EQ(result.end, Module1::RunEnd::Finished));
-        CHECK_ROW(mode, CHECK_EQ(ReadBytes(dir.File("SET1.PGN")), WorkedOutput));
-        CHECK_ROW(mode, CHECK_EQ(Entries(dir.Path()), Names({"SET1.PGN", "set1.fen"})));
-        CHECK_ROW(mode, CHECK_EQ(services.endStatus, batchMode ? int(ExitWritten) : -1));
-        CHECK_ROW(mode, CHECK(!Logged(services, "critical")));
-        // Each line's percentage in the window; nobody sees that of a batch run.
-        const std::vector<std::string> progress{"16 %", "34 %", "53 %", "69 %", "82 %", "100 %"};
-        CHECK_ROW(mode,
-                  CHECK_EQ(services.progress, batchMode ? std::vector<std::string>{} : progress));
+        REQUIRE(WriteBytes(dir.File("Study \"Bristol\".fen"), WorkedExample));
+        REQUIRE(WriteBytes(dir.File("Study Bristol.fen"), "[Event \"Other\"]\r\n1/1\r\n"));
+        FakeServices services;
+        CHECK_EQ(Convert(dir.File("Study \"Bristol\".fen"), services).outcome, RunOutcome::Written);
+        CHECK_EQ(ReadBytes(dir.File("STUDY \"BRISTOL\".PGN")), WorkedOutput);
+        CHECK_EQ(Entries(dir.Path()),
+                 Names({"STUDY \"BRISTOL\".PGN", "Study \"Bristol\".fen", "Study Bristol.fen"}));
     }
 }
 
@@ -70,20 +81,20 @@ TEST_CASE("run: output spanning many blocks, read in small blocks") {
     TempFolder dir;
     REQUIRE(WriteBytes(dir.File("many.fen"), input));
     FakeServices services;
-    CHECK_EQ(Module1::ConvertFile(dir.File("many.fen"), services, SmallBlocks).end,
-             Module1::RunEnd::Finished);
+    CHECK_EQ(Convert(dir.File("many.fen"), services, SmallBlocks).outcome, RunOutcome::Written);
     CHECK_EQ(ReadBytes(dir.File("MANY.PGN")), expected);
     CHECK_EQ(Entries(dir.Path()), Names({"MANY.PGN", "many.fen"}));
     // Events run once a block: one per block of bytes and one at the end.
     CHECK_EQ(services.pumps, static_cast<int>((input.size() + 6) / 7 + 1));
+    REQUIRE(!services.progress.empty());
     CHECK_EQ(services.progress.back(), std::string("100 %"));
 }
 
-TEST_CASE("run: a wrong extension ends the program, in both modes") {
+TEST_CASE("run: a wrong extension ends the program, even with a window") {
     for (const char* name : {"set1.fenx", "set1", "", "set1.pgn", "a.fen/"}) {
-        FakeServices services(false);
-        const Module1::RunResult result = Module1::ConvertFile(Native(name), services);
-        CHECK_ROW(name, CHECK_EQ(result.status, ExitWrongExtension));
+        FakeServices services;
+        const RunReport report = Convert(Native(name), services);
+        CHECK_ROW(name, CHECK_EQ(report.outcome, RunOutcome::WrongExtension));
         CHECK_ROW(name, CHECK_EQ(services.log,
                                  (std::vector<std::string>{"progress 0%",
                                                            std::string(WrongExtension), "end 2"})));
@@ -94,34 +105,31 @@ TEST_CASE("run: nothing to convert writes nothing, not even for a moment") {
     struct Row {
         const char* name;
         std::string input;
-        bool batchMode;
     };
     const Row rows[] = {
-        {"other tags only", "[Site \"x\"]\r\n[Round \"1\"]\r\n", true},
-        {"empty lines only", "\r\n\r\n\r\n", false},
-        {"empty file", "", false},
-        {"9 characters", "[Event1\r\n", true},
+        {"other tags only", "[Site \"x\"]\r\n[Round \"1\"]\r\n"},
+        {"empty lines only", "\r\n\r\n\r\n"},
+        {"empty file", ""},
+        {"9 characters", "[Event1\r\n"},
     };
     for (const Row& row : rows) {
         TempFolder dir;
         REQUIRE(WriteBytes(dir.File("bad.fen"), row.input));
         REQUIRE(WriteBytes(dir.File("BAD.PGN"), "old output"));
-        FakeServices services(row.batchMode);
+        FakeServices services;
         // A file that is created goes through the event pump's view of the folder.
         bool created = false;
         services.onPump = [&] {
             created = created || Entries(dir.Path()).size() != 2;
             return true;
         };
-        CHECK_ROW(row.name,
-                  CHECK_EQ(Module1::ConvertFile(dir.File("bad.fen"), services, SmallBlocks).status,
-                           ExitNothingToConvert));
+        CHECK_ROW(row.name, CHECK_EQ(Convert(dir.File("bad.fen"), services, SmallBlocks).Status(),
+                                     ExitNothingToConvert));
         CHECK_ROW(row.name, CHECK(!created));
         CHECK_ROW(row.name, CHECK_EQ(ReadBytes(dir.File("BAD.PGN")), "old output"));
         CHECK_ROW(row.name, CHECK_EQ(Entries(dir.Path()), Names({"BAD.PGN", "bad.fen"})));
         CHECK_ROW(row.name, CHECK(Contains(services.log, NothingToConvert)));
-        CHECK_ROW(row.name,
-                  CHECK_EQ(services.endStatus, row.batchMode ? int(ExitNothingToConvert) : -1));
+        CHECK_ROW(row.name, CHECK(!Logged(services, "end")));
         // The progress keeps its last percentage; only failures reset it.
         CHECK_ROW(row.name, CHECK(!Contains(services.progress, "0%")));
     }
@@ -148,11 +156,11 @@ TEST_CASE("run: line terminators and the shortest output") {
             TempFolder dir;
             REQUIRE(WriteBytes(dir.File("t.fen"), row.input));
             FakeServices services;
-            CHECK_ROW(row.name,
-                      CHECK_EQ(Module1::ConvertFile(dir.File("t.fen"), services, options).status,
-                               ExitWritten));
+            CHECK_ROW(row.name, CHECK_EQ(Convert(dir.File("t.fen"), services, options).Status(),
+                                         ExitWritten));
             CHECK_ROW(row.name, CHECK_EQ(ReadBytes(dir.File("T.PGN")), row.output));
-            CHECK_ROW(row.name, CHECK_EQ(services.progress.back(), std::string("100 %")));
+            CHECK_ROW(row.name,
+                      CHECK(!services.progress.empty() && services.progress.back() == "100 %"));
         }
     }
 }
@@ -162,7 +170,7 @@ TEST_CASE("run: progress shows each new percentage, rounded half to even") {
     // Eighths of an 8-byte file: 12.5 and 62.5 go down, 37.5 goes up.
     REQUIRE(WriteBytes(dir.File("p.fen"), "\n\n\n\n\n[Ev"));
     FakeServices services;
-    (void)Module1::ConvertFile(dir.File("p.fen"), services);
+    (void)Convert(dir.File("p.fen"), services);
     CHECK_EQ(services.progress,
              (std::vector<std::string>{"12 %", "25 %", "38 %", "50 %", "62 %", "100 %"}));
 }
@@ -170,27 +178,27 @@ TEST_CASE("run: progress shows each new percentage, rounded half to even") {
 TEST_CASE("run: failures report the system's error") {
     TempFolder dir;
     // The input is missing.
-    FakeServices missing(true);
-    CHECK_EQ(Module1::ConvertFile(dir.File("none.fen"), missing).status, ExitRunFailure);
-    REQUIRE_EQ(missing.log.size(), 3u);
+    FakeServices missing;
+    CHECK_EQ(Convert(dir.File("none.fen"), missing).Status(), ExitRunFailure);
+    REQUIRE_EQ(missing.log.size(), 2u);
     CHECK_EQ(missing.log[0], std::string("progress 0%"));
     CHECK(missing.log[1].starts_with("critical Error 2\r\n"));
-    CHECK_EQ(missing.log[2], std::string("end 1"));
 
     // The input is a folder.
     std::filesystem::create_directory(dir.File("folder.fen"));
-    FakeServices folder(false);
-    CHECK_EQ(Module1::ConvertFile(dir.File("folder.fen"), folder).status, ExitRunFailure);
+    FakeServices folder;
+    CHECK_EQ(Convert(dir.File("folder.fen"), folder).Status(), ExitRunFailure);
     CHECK(Logged(folder, "critical Error "));
 
     // The output name is taken by a folder: nothing is created, the folder stays.
     REQUIRE(WriteBytes(dir.File("set1.fen"), WorkedExample));
     std::filesystem::create_directory(dir.File("SET1.PGN"));
-    FakeServices blocked(false);
-    CHECK_EQ(Module1::ConvertFile(dir.File("set1.fen"), blocked).status, ExitRunFailure);
+    FakeServices blocked;
+    CHECK_EQ(Convert(dir.File("set1.fen"), blocked).Status(), ExitRunFailure);
+    REQUIRE(!blocked.log.empty());
     CHECK(blocked.log.back().starts_with("critical Error "));
+    REQUIRE(!blocked.progress.empty());
     CHECK_EQ(blocked.progress.back(), std::string("0%"));
-    CHECK_EQ(blocked.endStatus, -1);
     CHECK_EQ(Entries(dir.Path()), Names({"SET1.PGN", "folder.fen", "set1.fen"}));
     CHECK(std::filesystem::is_directory(dir.File("SET1.PGN")));
 }
@@ -207,7 +215,7 @@ TEST_CASE("run: an existing output is replaced whole, a link is not written thro
     // Twice: the second run overwrites the first without asking.
     for (int run = 0; run < 2; ++run) {
         FakeServices services;
-        CHECK_EQ(Module1::ConvertFile(dir.File("set1.fen"), services).status, ExitWritten);
+        CHECK_EQ(Convert(dir.File("set1.fen"), services).Status(), ExitWritten);
     }
     CHECK_EQ(ReadBytes(dir.File("SET1.PGN")), WorkedOutput);
     CHECK(!std::filesystem::is_symlink(dir.File("SET1.PGN")));
@@ -227,12 +235,14 @@ TEST_CASE("run: a program end during the run writes nothing and leaves no tempor
         temporarySeen = temporarySeen || Entries(dir.Path()).size() == 3;
         return services.pumps < 10;
     };
-    CHECK_EQ(Module1::ConvertFile(dir.File("set1.fen"), services, SmallBlocks).end,
-             Module1::RunEnd::Stopped);
+    const RunReport report = Convert(dir.File("set1.fen"), services, SmallBlocks);
+    CHECK_EQ(report.outcome, RunOutcome::Stopped);
+    CHECK(report.endProgram);
+    CHECK_EQ(report.Status(), ExitWritten);
+    CHECK(!report.message);
     CHECK(temporarySeen);
     CHECK_EQ(ReadBytes(dir.File("SET1.PGN")), "old output");
     CHECK_EQ(Entries(dir.Path()), Names({"SET1.PGN", "set1.fen"}));
-    CHECK_EQ(services.endStatus, -1);
 }
 
 TEST_CASE("run: a run started from the event pump keeps its own paths") {
@@ -245,12 +255,11 @@ TEST_CASE("run: a run started from the event pump keeps its own paths") {
         if (!dropped) {
             dropped = true; // a second drop arrives while the first file is read
             FakeServices inner;
-            (void)Module1::ConvertFile(dir.File("second.fen"), inner, SmallBlocks);
+            (void)Convert(dir.File("second.fen"), inner, SmallBlocks);
         }
         return true;
     };
-    CHECK_EQ(Module1::ConvertFile(dir.File("first.fen"), services, SmallBlocks).status,
-             ExitWritten);
+    CHECK_EQ(Convert(dir.File("first.fen"), services, SmallBlocks).Status(), ExitWritten);
     CHECK(dropped);
     CHECK_EQ(ReadBytes(dir.File("FIRST.PGN")), WorkedOutput);
     CHECK_EQ(ReadBytes(dir.File("SECOND.PGN")),
@@ -264,8 +273,8 @@ TEST_CASE("run: a file name that is not UTF-8 keeps its bytes") {
         TempFolder dir;
         // A Latin-1 "é": one byte that UTF-8 cannot decode.
         REQUIRE(WriteBytes(dir.File("\xe9tude.fen"), WorkedExample));
-        FakeServices services(true);
-        CHECK_EQ(Module1::ConvertFile(dir.File("\xe9tude.fen"), services).status, ExitWritten);
+        FakeServices services;
+        CHECK_EQ(Convert(dir.File("\xe9tude.fen"), services).Status(), ExitWritten);
         CHECK_EQ(ReadBytes(dir.File("\xe9TUDE.PGN")), WorkedOutput);
         CHECK_EQ(Entries(dir.Path()), Names({"\xe9TUDE.PGN", "\xe9tude.fen"}));
     }

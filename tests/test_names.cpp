@@ -94,7 +94,7 @@ NativeString FromUtf8(const std::string& text) {
 const CommandLineCase CommandLines[] = {
     {"switch and path", "/NOUI C:\\Problems\\set1.fen", true, "C:\\Problems\\set1.fen"},
     {"any case", "/noUi a.fen", true, "a.fen"},
-    {"quotes stay for the run", "/NOUI \"my set.fen\"", true, "\"my set.fen\""},
+    {"quotes around a path that names no file go", "/NOUI \"my set.fen\"", true, "my set.fen"},
     {"two blanks keep one", "/NOUI  a.fen", true, " a.fen"},
     {"no blank loses a character", "/NOUIa.fen", true, ".fen"},
     {"a two-byte character after the switch goes whole",

@@ -1,8 +1,8 @@
 // Kestrov — program start on Windows.
 //
 // Batch mode is decided once, from the raw command line. A batch run never
-// makes the window; every way it ends ends the program with the run's exit
-// status. Otherwise the window is shown and waits for drops.
+// makes the window and ends the program with the run's exit status.
+// Otherwise the window is shown and waits for drops.
 
 #include "command_line.h"
 #include "form1.h"
@@ -13,21 +13,34 @@
 #include <objbase.h>
 #include <windows.h>
 
+namespace {
+
+using namespace Kestrov;
+
+// Messages go to standard error when a script has redirected it, since
+// nobody may be there to dismiss a box; otherwise to boxes.
+int RunBatch(NativeView commandLine) {
+    BatchServices services;
+    const RunReport report = Module1::ConvertFile(BatchInputPath(commandLine), services);
+    if (const auto& message = report.message) {
+        if (StandardErrorIsRedirected()) {
+            WriteStandardError(message->text);
+            WriteStandardError("\r\n");
+        } else {
+            ShowMessageBox(*message, nullptr);
+        }
+    }
+    return report.Status();
+}
+
+} // namespace
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-    using namespace Kestrov;
     Platform::InstallStopCleanup(); // a stopped run leaves no temporary file behind
 
     const NativeString commandLine = Platform::CommandLine(0, nullptr);
-    if (IsBatchMode(commandLine)) {
-        WindowServices services({.form = nullptr,
-                                 .batchMode = true,
-                                 .messages = StandardErrorIsRedirected()
-                                                 ? WindowServices::Messages::StandardError
-                                                 : WindowServices::Messages::Boxes});
-        const Module1::RunResult result =
-            Module1::ConvertFile(BatchInputPath(commandLine), services);
-        return result.status; // not reached: a batch run ends the program itself
-    }
+    if (IsBatchMode(commandLine))
+        Platform::EndProcess(RunBatch(commandLine));
 
     // The picture decoder is a COM component.
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)))
@@ -39,10 +52,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
                            "window use: kestrov /NOUI FILE.FEN\r\n");
         return ExitNoDisplay;
     }
-    WindowServices services({.form = &form, .batchMode = false});
+    WindowServices services(form);
     form.SetEvents({
-        .fileDropped =
-            [&services](std::wstring_view path) { Module1::ConvertFile(path, services); },
+        .fileDropped = [&services](std::wstring_view path) { services.Convert(path); },
         .endRequested = [&services] { services.EndProgram(ExitWritten); },
     });
     form.Show(showCommand);

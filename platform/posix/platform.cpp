@@ -133,6 +133,11 @@ void SyncFolderOf(NativeView path) {
     }
 }
 
+bool Exists(NativeView path) {
+    struct stat status {};
+    return path.find('\0') == NativeView::npos && ::lstat(Terminated(path).c_str(), &status) == 0;
+}
+
 void RemoveFile(NativeView path) {
     ::unlink(Terminated(path).c_str());
 }

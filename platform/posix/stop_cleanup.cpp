@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <pthread.h>
@@ -30,10 +32,14 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 Slot slots[SlotCount];
 std::atomic<bool> taken[SlotCount]; // claimed by a run, armed or not yet
 
-extern "C" void OnStopSignal(int signal) {
+void RemovePendingFiles() {
     for (Slot& slot : slots)
         if (slot.armed.load(std::memory_order_acquire))
             unlink(slot.path);
+}
+
+extern "C" void OnStopSignal(int signal) {
+    RemovePendingFiles();
 
     // End by the same signal: its default action, delivered at once.
     struct sigaction action {};
@@ -63,6 +69,12 @@ void InstallStopCleanup() {
             continue;
         sigaction(signal, &action, nullptr);
     }
+}
+
+void EndProcess(int status) {
+    RemovePendingFiles();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 int RemoveOnStop(NativeView path) {

@@ -194,6 +194,10 @@ void SyncFolderOf(NativeView) {
     // MOVEFILE_WRITE_THROUGH has already made the rename durable.
 }
 
+bool Exists(NativeView path) {
+    return GetFileAttributesW(Terminated(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 void RemoveFile(NativeView path) {
     DeleteFileW(Terminated(path).c_str());
 }

@@ -9,6 +9,7 @@
 #include "windows_extras.h"
 
 #include <atomic>
+#include <cstdio>
 
 #include <windows.h>
 
@@ -44,6 +45,12 @@ void RemovePendingTemporaries() {
             slot.state.store(Free, std::memory_order_release);
         }
     }
+}
+
+void EndProcess(int status) {
+    RemovePendingTemporaries();
+    std::fflush(nullptr);
+    ExitProcess(static_cast<UINT>(status));
 }
 
 void InstallStopCleanup() {

@@ -405,16 +405,21 @@ void TestFaults::unusualPaths_data() {
                                    << "a.Fen"
                                    << "<absolute>"
                                    << "A.PGN";
-    // Every double quote is taken out of the path, so a name holding one is
-    // never found; nothing is written.
+    // Quotes are legal in file names: a path that names a file as given is
+    // that file, quotes and all, and never a sibling without them.
     QTest::newRow("double quote in the file name") << "plain"
                                                    << "say \"hi\".fen"
                                                    << "plain/say \"hi\".fen"
-                                                   << "";
+                                                   << "SAY \"HI\".PGN";
     QTest::newRow("double quote in the folder name") << "the \"best\""
                                                      << "a.fen"
                                                      << "the \"best\"/a.fen"
-                                                     << "";
+                                                     << "A.PGN";
+    QTest::newRow("double quotes, with a sibling named without them")
+        << "sets"
+        << "Study \"Bristol\".fen"
+        << "sets/Study \"Bristol\".fen"
+        << "STUDY \"BRISTOL\".PGN";
 }
 
 void TestFaults::unusualPaths() {
@@ -427,6 +432,11 @@ void TestFaults::unusualPaths() {
     QVERIFY(QDir(dir.path()).mkpath(folder));
     const QString inFolder = dir.filePath(folder);
     QVERIFY(WriteFile(inFolder + u'/' + name, WorkedExample));
+    const QString sibling = QString(name).remove(u'"');
+    const bool hasSibling =
+        QTest::currentDataTag() == QByteArray("double quotes, with a sibling named without them");
+    if (hasSibling)
+        QVERIFY(WriteFile(inFolder + u'/' + sibling, "[Event \"Other\"]\r\n1/1\r\n"));
     if (argument == "<absolute>")
         argument = inFolder + u'/' + name;
 
@@ -438,7 +448,8 @@ void TestFaults::unusualPaths() {
     } else {
         QCOMPARE(outcome.errors, QByteArray());
         QCOMPARE(outcome.status, 0);
-        QCOMPARE(Entries(inFolder), Sorted({name, output}));
+        QCOMPARE(Entries(inFolder),
+                 hasSibling ? Sorted({name, sibling, output}) : Sorted({name, output}));
         QCOMPARE(ReadFile(inFolder + u'/' + output), WorkedOutput);
     }
     QCOMPARE(Entries(dir.path()), QStringList{folder});

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "run_services.h"
+#include "module1.h"
 
 #include <functional>
 #include <string>
@@ -12,32 +12,33 @@ namespace Kestrov::Testing {
 
 class FakeServices : public RunServices {
   public:
-    explicit FakeServices(bool batch = false) : batchMode(batch) {}
-
     void SetProgressText(std::string_view text) override {
         progress.emplace_back(text);
         log.push_back("progress " + std::string(text));
     }
-    bool PumpEvents() override {
+    bool KeepGoing() override {
         ++pumps;
         return onPump ? onPump() : true;
     }
-    void ShowMessage(std::string_view text, MessageIcon icon) override {
-        log.push_back((icon == MessageIcon::Critical ? "critical " : "exclamation ") +
-                      std::string(text));
-    }
-    void EndProgram(int status) override {
-        endStatus = status;
-        log.push_back("end " + std::to_string(status));
-    }
-    bool IsBatchMode() const override { return batchMode; }
 
-    bool batchMode;
     std::vector<std::string> progress; // progress texts in order
     std::vector<std::string> log;      // everything in order, progress and messages included
     int pumps = 0;
-    int endStatus = -1;           // -1: the program was not ended
-    std::function<bool()> onPump; // runs inside the event pump
+    std::function<bool()> onPump; // runs inside the keep-going question
 };
+
+// Runs a conversion as a front end does: the run, then its message, then the
+// program end the report asks for, each logged in `services`.
+inline RunReport Convert(NativeView path, FakeServices& services,
+                         const Module1::RunOptions& options = {}) {
+    RunReport report = Module1::ConvertFile(path, services, options);
+    if (report.message)
+        services.log.push_back(
+            (report.message->icon == MessageIcon::Critical ? "critical " : "exclamation ") +
+            report.message->text);
+    if (report.endProgram)
+        services.log.push_back("end " + std::to_string(report.Status()));
+    return report;
+}
 
 } // namespace Kestrov::Testing

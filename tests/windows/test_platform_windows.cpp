@@ -3,6 +3,7 @@
 // temporary, a .PGN that cannot be replaced, and the stop cleanup.
 
 #include "check.h"
+#include "fake_services.h"
 #include "module1.h"
 #include "platform.h"
 #include "windows_extras.h"
@@ -14,6 +15,7 @@
 #include <windows.h>
 
 using namespace Kestrov;
+using namespace Kestrov::Testing;
 
 namespace {
 
@@ -25,20 +27,6 @@ constexpr std::string_view WorkedOutput = "[Event \"Study 1\"]\r\n[White \"White
                                           "[Event \"Study 2\"]\r\n[White \"Black to move\"]\r\n"
                                           "[FEN \"8/8/8/8/8/8/5kq1/7K b\"]\r\n*\r\n";
 constexpr std::string_view OldOutput = "an older PGN\r\n";
-
-// What a run reports, kept for the checks.
-class RecordingServices : public RunServices {
-  public:
-    void SetProgressText(std::string_view text) override { progress = text; }
-    bool PumpEvents() override { return true; }
-    void ShowMessage(std::string_view text, MessageIcon) override { messages.emplace_back(text); }
-    void EndProgram(int status) override { endStatus = status; }
-    bool IsBatchMode() const override { return false; }
-
-    std::string progress;
-    std::vector<std::string> messages;
-    int endStatus = -1;
-};
 
 // A fresh folder under the prefix's temporary folder, removed with its files.
 class ScratchFolder {
@@ -220,11 +208,11 @@ TEST_CASE("a conversion writes a visible .PGN and leaves no temporary") {
         CHECK_ROW(Utf8(row.input), {
             ScratchFolder folder;
             REQUIRE(WriteWholeFile(folder / row.input, WorkedExample));
-            RecordingServices services;
-            const Module1::RunResult result = Module1::ConvertFile(folder / row.input, services);
-            CHECK(result.end == Module1::RunEnd::Finished);
-            CHECK(services.messages.empty());
-            CHECK_EQ(services.progress, "100 %");
+            FakeServices services;
+            const RunReport report = Convert(folder / row.input, services);
+            CHECK(report.outcome == RunOutcome::Written);
+            CHECK(!report.message);
+            CHECK(!services.progress.empty() && services.progress.back() == "100 %");
             CHECK_EQ(ReadWholeFile(folder / row.output), WorkedOutput);
             // The temporary was hidden; the finished file must not be.
             const DWORD attributes = GetFileAttributesW((folder / row.output).c_str());
@@ -263,18 +251,18 @@ TEST_CASE("a .PGN that cannot be replaced is kept, with the system's error and n
                                       : INVALID_HANDLE_VALUE;
             REQUIRE(row.heldOpen == (holder != INVALID_HANDLE_VALUE));
 
-            RecordingServices services;
-            const Module1::RunResult result = Module1::ConvertFile(folder / L"set1.fen", services);
+            FakeServices services;
+            const RunReport report = Convert(folder / L"set1.fen", services);
             if (holder != INVALID_HANDLE_VALUE)
                 CloseHandle(holder);
-            CHECK(result.end == Module1::RunEnd::Failed);
-            REQUIRE_EQ(services.messages.size(), 1u);
-            const std::string& message = services.messages[0];
+            CHECK(report.outcome == RunOutcome::Failed);
+            REQUIRE(report.message.has_value());
+            const std::string& message = report.message->text;
             const std::string prefix = "Error " + std::to_string(row.code) + "\r\n";
             const std::string otherPrefix = "Error " + std::to_string(row.otherCode) + "\r\n";
             CHECK(message.starts_with(prefix) || message.starts_with(otherPrefix));
             CHECK(message.size() > std::max(prefix.size(), otherPrefix.size()));
-            CHECK_EQ(services.progress, "0%");
+            CHECK(!services.progress.empty() && services.progress.back() == "0%");
             CHECK_EQ(ReadWholeFile(folder / L"SET1.PGN"), OldOutput);
             CHECK_EQ(folder.Entries().size(), 2u);
         });

@@ -182,11 +182,8 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:
-        if (wParam) {
-            // The session may end the process as soon as this returns.
-            Platform::RemovePendingTemporaries();
-            EndProgram();
-        }
+        if (wParam) // the session may end the process as soon as this returns
+            Platform::EndProcess(0);
         return 0;
     case WM_DPICHANGED: {
         ApplyScale(HIWORD(wParam));

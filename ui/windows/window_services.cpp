@@ -1,12 +1,10 @@
-// Kestrov — the services a conversion run gets from the Windows front end.
+// Kestrov — the services a conversion run gets from the Windows window.
 
 #include "window_services.h"
 #include "form1.h"
 #include "windows_extras.h"
 
 #include <string>
-
-#include <windows.h>
 
 namespace Kestrov {
 
@@ -25,7 +23,12 @@ std::int64_t Now() {
 
 } // namespace
 
-WindowServices::WindowServices(Options options) : options_(options) {
+WindowServices::WindowServices(Form1& form)
+    : form_(form), runs_(
+                       [this](const RunMessage& message) {
+                           ShowMessageBox(message, form_.IsVisible() ? form_.Handle() : nullptr);
+                       },
+                       Platform::EndProcess) {
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
     pumpInterval_ = frequency.QuadPart * PumpIntervalMs / MillisecondsPerSecond;
@@ -33,47 +36,33 @@ WindowServices::WindowServices(Options options) : options_(options) {
 }
 
 void WindowServices::SetProgressText(std::string_view text) {
-    if (options_.form)
-        options_.form->SetProgressText(Platform::WideFromUtf8(text));
+    form_.SetProgressText(Platform::WideFromUtf8(text));
 }
 
-bool WindowServices::PumpEvents() {
-    if (ending_)
-        return false;
-    if (!options_.form)
-        return true; // a batch run has no window whose events could wait
+bool WindowServices::KeepGoing() {
     const std::int64_t now = Now();
-    if (now - lastPump_ < pumpInterval_)
-        return true;
+    if (runs_.Ending() || now - lastPump_ < pumpInterval_)
+        return !runs_.Ending();
     lastPump_ = now;
+    // Exit or Esc may come in among the events; once the program is ending
+    // nothing more runs.
     MSG message;
-    while (!ending_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (!runs_.Ending() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam)); // for the main loop
-            return false;
+            runs_.EndProgram(static_cast<int>(message.wParam));
+            break;
         }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return !ending_; // Exit or Esc may have come in among those events
+    return !runs_.Ending();
 }
 
-void WindowServices::ShowMessage(std::string_view text, MessageIcon icon) {
-    if (options_.messages == Messages::StandardError) {
-        WriteStandardError(text);
-        WriteStandardError("\r\n");
-        return;
-    }
-    const HWND owner =
-        options_.form && options_.form->IsVisible() ? options_.form->Handle() : nullptr;
-    const UINT style = MB_OK | (icon == MessageIcon::Critical ? MB_ICONSTOP : MB_ICONEXCLAMATION) |
+void ShowMessageBox(const RunMessage& message, HWND owner) {
+    const UINT style = MB_OK |
+                       (message.icon == MessageIcon::Critical ? MB_ICONSTOP : MB_ICONEXCLAMATION) |
                        (owner ? 0u : MB_SETFOREGROUND);
-    MessageBoxW(owner, Platform::WideFromUtf8(text).c_str(), L"Kestrov", style);
-}
-
-void WindowServices::EndProgram(int status) {
-    ending_ = true;
-    EndProcess(status);
+    MessageBoxW(owner, Platform::WideFromUtf8(message.text).c_str(), L"Kestrov", style);
 }
 
 void WriteStandardError(std::string_view text) {
@@ -93,12 +82,6 @@ bool StandardErrorIsRedirected() {
         return false;
     const DWORD type = GetFileType(error);
     return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE;
-}
-
-void EndProcess(int status) {
-    // A run stopped by Exit or Esc may have a temporary open; nothing is written.
-    Platform::RemovePendingTemporaries();
-    ExitProcess(static_cast<UINT>(status));
 }
 
 } // namespace Kestrov

@@ -1,10 +1,15 @@
-// Kestrov — the services a conversion run gets from the Windows front end.
+// Kestrov — the services a conversion run gets from the Windows window, and
+// how the Windows program shows a run's message.
 
 #pragma once
 
 #include "run_services.h"
+#include "window_runs.h"
 
 #include <cstdint>
+#include <string_view>
+
+#include <windows.h>
 
 namespace Kestrov {
 
@@ -12,31 +17,25 @@ class Form1;
 
 class WindowServices : public RunServices {
   public:
-    // Where messages go: boxes, or standard error for a batch run whose
-    // standard error a script has redirected, since nobody may be there to
-    // dismiss a box.
-    enum class Messages { Boxes, StandardError };
-
-    struct Options {
-        Form1* form = nullptr; // none in batch mode: the window is never made
-        bool batchMode = false;
-        Messages messages = Messages::Boxes;
-    };
-
-    explicit WindowServices(Options options);
+    explicit WindowServices(Form1& form);
 
     void SetProgressText(std::string_view text) override;
-    bool PumpEvents() override;
-    void ShowMessage(std::string_view text, MessageIcon icon) override;
-    void EndProgram(int status) override;
-    bool IsBatchMode() const override { return options_.batchMode; }
+    bool KeepGoing() override;
+
+    // Converts a dropped file at once, even during another run.
+    void Convert(std::wstring_view path) { runs_.Convert(path, *this); }
+    // Exit, Esc: ends the program once no run is going.
+    void EndProgram(int status) { runs_.EndProgram(status); }
 
   private:
-    Options options_;
-    bool ending_ = false;
+    Form1& form_;
+    WindowRuns runs_;
     std::int64_t lastPump_ = 0; // performance-counter ticks
     std::int64_t pumpInterval_ = 0;
 };
+
+// Shows a message as a modal box titled "Kestrov", over `owner` if there is one.
+void ShowMessageBox(const RunMessage& message, HWND owner);
 
 // True when standard error goes to a file or a pipe (a script, a CI job)
 // rather than nowhere, as for a program started from Explorer.
@@ -44,9 +43,5 @@ bool StandardErrorIsRedirected();
 
 // Writes `text` to standard error as it is, when there is one.
 void WriteStandardError(std::string_view text);
-
-// Ends the process at once with `status`, after removing any half-written
-// temporary. No further events run; the system closes the window.
-[[noreturn]] void EndProcess(int status);
 
 } // namespace Kestrov

@@ -1,0 +1,26 @@
+// Kestrov — conversions started from a window, and the end of the program.
+
+#include "window_runs.h"
+
+namespace Kestrov {
+
+void WindowRuns::Convert(NativeView path, RunServices& services) {
+    if (Ending())
+        return; // a drop that came in while the program ends
+    ++runsGoing_;
+    const RunReport report = Module1::ConvertFile(path, services);
+    --runsGoing_;
+    if (report.message)
+        show_(*report.message);
+    if (report.endProgram)
+        EndProgram(report.Status());
+}
+
+void WindowRuns::EndProgram(int status) {
+    if (!endStatus_)
+        endStatus_ = status;
+    if (runsGoing_ == 0)
+        end_(*endStatus_);
+}
+
+} // namespace Kestrov

@@ -1,0 +1,44 @@
+// Kestrov — conversions started from a window, and the end of the program.
+//
+// A window converts each dropped file at once, even while another run waits
+// in its event pump, and the program may be asked to end (Exit, Esc, a wrong
+// extension) while runs are going. Asked then, every run stops at its next
+// keep-going question, and the program ends once the last one has returned,
+// its files closed and its temporary removed. Both window front ends use
+// this; it knows no toolkit.
+
+#pragma once
+
+#include "module1.h"
+
+#include <functional>
+#include <optional>
+
+namespace Kestrov {
+
+class WindowRuns {
+  public:
+    using ShowFunction = std::function<void(const RunMessage& message)>;
+    using EndFunction = std::function<void(int status)>; // the program's never returns
+
+    WindowRuns(ShowFunction show, EndFunction end) : show_(std::move(show)), end_(std::move(end)) {}
+
+    // Converts `path`, shows the report's message and ends the program if the
+    // report says so.
+    void Convert(NativeView path, RunServices& services);
+
+    // Ends the program with `status` at once, or, while runs are going, when
+    // the last one returns. The first status asked for stands.
+    void EndProgram(int status);
+
+    // True once the program has been asked to end: runs must stop.
+    bool Ending() const { return endStatus_.has_value(); }
+
+  private:
+    ShowFunction show_;
+    EndFunction end_;
+    int runsGoing_ = 0;
+    std::optional<int> endStatus_;
+};
+
+} // namespace Kestrov
