@@ -8,7 +8,7 @@ void WindowRuns::Convert(NativeView path, RunServices& services) {
     if (Ending())
         return; // a drop that came in while the program ends
     ++runsGoing_;
-    const RunReport report = Module1::ConvertFile(path, services);
+    const RunReport report = Module1::ConvertFile(path, services, options_);
     --runsGoing_;
     if (report.message)
         show_(*report.message);

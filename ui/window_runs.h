@@ -21,7 +21,8 @@ class WindowRuns {
     using ShowFunction = std::function<void(const RunMessage& message)>;
     using EndFunction = std::function<void(int status)>; // the program's never returns
 
-    WindowRuns(ShowFunction show, EndFunction end) : show_(std::move(show)), end_(std::move(end)) {}
+    WindowRuns(ShowFunction show, EndFunction end, Module1::RunOptions options = {})
+        : show_(std::move(show)), end_(std::move(end)), options_(options) {}
 
     // Converts `path`, shows the report's message and ends the program if the
     // report says so.
@@ -37,6 +38,7 @@ class WindowRuns {
   private:
     ShowFunction show_;
     EndFunction end_;
+    Module1::RunOptions options_;
     int runsGoing_ = 0;
     std::optional<int> endStatus_;
 };
