@@ -75,8 +75,10 @@ struct Window {
     Window() {
         WireWindow(form, services);
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        exposed = QTest::qWaitForWindowExposed(&form);
     }
+
+    bool exposed = false; // each test checks it first
 
     Form1 form;
     QList<int> ends;
@@ -145,23 +147,42 @@ bool Drop(Form1& form, const QMimeData* data) {
     return SyntheticDrop(form, data, OverWindow);
 }
 
-// Calls `action` once from the event pump of a running conversion: the
-// progress display shows at least `from` per cent and has not reached "100 %".
-struct DuringRun {
-    DuringRun(const Form1& form, std::function<void()> action, int from = 1) {
-        QObject::connect(&timer, &QTimer::timeout, [&form, this, action, from] {
-            const QString progress = form.Label3->text();
-            const int percent = progress.endsWith(u" %") ? progress.chopped(2).toInt() : 0;
-            if (!done && percent >= from && percent < 100) {
-                done = true;
-                action();
-            }
-        });
-        timer.start(0);
+// Calls `action` once from the event pump of a running conversion, the first
+// time the progress display is painted showing at least `from` per cent and
+// not yet "100 %". The run repaints the display at each new percentage; the
+// action is queued from that paint and runs at the run's next event pump.
+class DuringRun : public QObject {
+  public:
+    DuringRun(const Form1& form, std::function<void()> action, int from = 1)
+        : action_(std::move(action)), from_(from) {
+        form.Label3->installEventFilter(this);
     }
 
-    QTimer timer;
     bool done = false;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || scheduled_)
+            return false;
+        const QString progress = static_cast<QLabel*>(watched)->text();
+        const int percent = progress.endsWith(u" %") ? progress.chopped(2).toInt() : 0;
+        if (percent >= from_ && percent < 100) {
+            scheduled_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    done = true;
+                    action_();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> action_;
+    int from_;
+    bool scheduled_ = false;
 };
 
 } // namespace
@@ -191,6 +212,7 @@ class TestForm1 : public QObject {
 
 void TestForm1::window() {
     Window window;
+    QVERIFY(window.exposed);
     Form1& form = window.form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Kestrov"));
     QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -234,6 +256,7 @@ void TestForm1::labelsAtStart() {
     QFETCH(QColor, background);
     QFETCH(QColor, foreground);
     Window window;
+    QVERIFY(window.exposed);
     const QLabel* shown = label == 1 ? window.form.Label1 : window.form.Label3;
     QCOMPARE(shown->text(), text);
     QCOMPARE(shown->geometry(), geometry);
@@ -266,6 +289,7 @@ void TestForm1::hover() {
     QFETCH(QList<QPoint>, moves);
     QFETCH(QColor, colour);
     Window window;
+    QVERIFY(window.exposed);
     // Through the window, as the platform delivers them: no button held.
     for (const QPoint at : moves)
         QTest::mouseMove(window.form.windowHandle(), at);
@@ -288,6 +312,7 @@ void TestForm1::keys() {
     QFETCH(int, key);
     QFETCH(bool, ends);
     Window window;
+    QVERIFY(window.exposed);
     QVERIFY(QTest::qWaitForWindowActive(&window.form));
     QTest::keyClick(window.form.windowHandle(), Qt::Key(key));
     QCOMPARE(window.ends, ends ? QList<int>{0} : QList<int>{});
@@ -298,6 +323,7 @@ void TestForm1::keys() {
 
 void TestForm1::exitClosesAndEnds() {
     Window window;
+    QVERIFY(window.exposed);
     QTest::mouseClick(window.form.windowHandle(), Qt::LeftButton, {}, OverLabel1);
     QCOMPARE(window.ends, QList<int>{0});
     QVERIFY(!window.form.isVisible());
@@ -336,6 +362,7 @@ void TestForm1::drops() {
         data->setUrls(urls);
 
     Window window;
+    QVERIFY(window.exposed);
     MessageCatcher catcher;
     QCOMPARE(Drop(window.form, data.get()), accepted);
     // The run starts only after the drop has been answered, and ends within
@@ -382,6 +409,7 @@ void TestForm1::messages() {
         QVERIFY(WriteFile(dir.filePath(name), content));
 
     Window window;
+    QVERIFY(window.exposed);
     MessageCatcher catcher;
     const std::unique_ptr<QMimeData> data(FileData({dir.filePath(name)}));
     Drop(window.form, data.get());
@@ -409,6 +437,7 @@ void TestForm1::endDuringLargeConversionWritesNothing() {
     QVERIFY(WriteFile(dir.filePath("large.fen"), MakeLargeFile(50000).input));
 
     Window window;
+    QVERIFY(window.exposed);
     QVERIFY(QTest::qWaitForWindowActive(&window.form));
     // Half-way, the output's temporary is on the disk beside the input.
     QStringList duringRun;
@@ -443,6 +472,7 @@ void TestForm1::dropDuringConversion() {
     QVERIFY(WriteFile(dir.filePath("small.fen"), SmallInput));
 
     Window window;
+    QVERIFY(window.exposed);
     const std::unique_ptr<QMimeData> second(FileData({dir.filePath("small.fen")}));
     DuringRun during(window.form, [&] { Drop(window.form, second.get()); });
     // The second file is done while the first is still being read: seen right
@@ -500,6 +530,7 @@ void TestForm1::rawUriLists() {
         "# dropped\r\nfile://" + QByteArray::fromStdString(folder) + line + "\r\nfile://" +
         QByteArray::fromStdString(folder) + "other.fen\r\n");
     Window window;
+    QVERIFY(window.exposed);
     MessageCatcher catcher;
     QVERIFY(Drop(window.form, data.get()));
     QCoreApplication::processEvents();
