@@ -6,6 +6,7 @@
 
 #include "command_line.h"
 #include "form1.h"
+#include "messages.h"
 #include "module1.h"
 #include "platform.h"
 #include "window_services.h"
@@ -17,19 +18,11 @@ namespace {
 
 using namespace Kestrov;
 
-// Messages go to standard error when a script has redirected it, since
-// nobody may be there to dismiss a box; otherwise to boxes.
 int RunBatch(NativeView commandLine) {
     BatchServices services;
     const RunReport report = Module1::ConvertFile(BatchInputPath(commandLine), services);
-    if (const auto& message = report.message) {
-        if (StandardErrorIsRedirected()) {
-            WriteStandardError(message->text);
-            WriteStandardError("\r\n");
-        } else {
-            ShowMessageBox(*message, nullptr);
-        }
-    }
+    if (report.message)
+        ShowBatchMessage(*report.message);
     return report.Status();
 }
 

@@ -157,6 +157,16 @@ status=0
 wait "$batch_pid" || status=$?
 [[ $status -eq 2 ]] || fail "the batch run with a wrong extension ended with $status, not 2"
 
+# A script's batch run with standard error sent to NUL (a device, not a file
+# or a pipe): the message goes there, and nothing waits for a click. A box
+# would keep the run from ending: the time limit only bounds a failure.
+cp "$program" "$work/kestrov.exe"
+status=0
+(cd "$work" && timeout 120 "$wine_run" "$prefix" cmd /c "kestrov.exe /NOUI notes.txt 2>nul") ||
+    status=$?
+[[ $status -eq 2 ]] || fail "a batch run with standard error sent to NUL ended with $status, not 2"
+rm -f "$work/kestrov.exe"
+
 start_kestrov
 
 # A borderless 346 x 206 window, centred on the screen.

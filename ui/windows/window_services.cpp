@@ -2,6 +2,7 @@
 
 #include "window_services.h"
 #include "form1.h"
+#include "messages.h"
 #include "windows_extras.h"
 
 #include <string>
@@ -56,32 +57,6 @@ bool WindowServices::KeepGoing() {
         DispatchMessageW(&message);
     }
     return !runs_.Ending();
-}
-
-void ShowMessageBox(const RunMessage& message, HWND owner) {
-    const UINT style = MB_OK |
-                       (message.icon == MessageIcon::Critical ? MB_ICONSTOP : MB_ICONEXCLAMATION) |
-                       (owner ? 0u : MB_SETFOREGROUND);
-    MessageBoxW(owner, Platform::WideFromUtf8(message.text).c_str(), L"Kestrov", style);
-}
-
-void WriteStandardError(std::string_view text) {
-    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    if (error == nullptr || error == INVALID_HANDLE_VALUE)
-        return;
-    DWORD written = 0;
-    while (!text.empty() &&
-           WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-           written > 0)
-        text.remove_prefix(written);
-}
-
-bool StandardErrorIsRedirected() {
-    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    if (error == nullptr || error == INVALID_HANDLE_VALUE)
-        return false;
-    const DWORD type = GetFileType(error);
-    return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE;
 }
 
 } // namespace Kestrov

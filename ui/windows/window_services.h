@@ -1,5 +1,4 @@
-// Kestrov — the services a conversion run gets from the Windows window, and
-// how the Windows program shows a run's message.
+// Kestrov — the services a conversion run gets from the Windows window.
 
 #pragma once
 
@@ -8,8 +7,6 @@
 
 #include <cstdint>
 #include <string_view>
-
-#include <windows.h>
 
 namespace Kestrov {
 
@@ -33,15 +30,5 @@ class WindowServices : public RunServices {
     std::int64_t lastPump_ = 0; // performance-counter ticks
     std::int64_t pumpInterval_ = 0;
 };
-
-// Shows a message as a modal box titled "Kestrov", over `owner` if there is one.
-void ShowMessageBox(const RunMessage& message, HWND owner);
-
-// True when standard error goes to a file or a pipe (a script, a CI job)
-// rather than nowhere, as for a program started from Explorer.
-bool StandardErrorIsRedirected();
-
-// Writes `text` to standard error as it is, when there is one.
-void WriteStandardError(std::string_view text);
 
 } // namespace Kestrov

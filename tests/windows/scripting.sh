@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Batch runs of kestrov.exe as a cmd script starts them: `start /wait` waits
+# for the program and hands its exit status to the script, whatever the run
+# came to. Without a display, so that no message can wait for a click.
+#
+# Usage: scripting.sh WINE_RUN PREFIX PROGRAM
+set -euo pipefail
+wine_run=$1
+prefix=$2
+program=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cp "$program" "$work/kestrov.exe"
+printf '[Event "E"]\r\n1/1\r\n' >"$work/set1.fen"
+for case in "set1.fen:0" "none.fen:1" "notes.txt:2"; do
+    name=${case%:*}
+    want=${case##*:}
+    # cmd's own status is the last errorlevel; only the time limit is a failure.
+    ended=0
+    said=$(cd "$work" && timeout 120 "$wine_run" "$prefix" cmd /v:on /c \
+        "start \"\" /wait kestrov.exe /NOUI $name 2>nul & echo status !errorlevel!") || ended=$?
+    ((ended != 124)) || fail "start /wait kestrov.exe /NOUI $name did not end"
+    [[ $said == *"status $want"* ]] || fail "start /wait kestrov.exe /NOUI $name: \"$said\", not status $want"
+done
+[[ -f $work/SET1.PGN ]] || fail "start /wait kestrov.exe /NOUI set1.fen wrote no SET1.PGN"
+echo "PASS: start /wait gives cmd the exit status"
