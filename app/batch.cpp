@@ -1,7 +1,7 @@
-// Kestrov — batch mode: one conversion without a window.
+// Kestrov — conversions without a window.
 
 #include "batch.h"
-#include "command_line.h"
+#include "message_line.h"
 #include "module1.h"
 #include "window_module.h"
 
@@ -24,23 +24,21 @@ bool DisplayVariableSet() {
 
 } // namespace
 
+void WriteStandardError(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
 ExitStatus RunBatch(NativeView commandLine, int& argc, char** argv) {
     BatchServices services;
-    const RunReport report = Module1::ConvertFile(BatchInputPath(commandLine), services);
+    const NativeString path = BatchInputPath(commandLine);
+    const RunReport report = Module1::ConvertFile(path, services);
     if (const auto& message = report.message) {
         if (!DisplayVariableSet() ||
             !ShowMessageOnDisplay(message->text, message->icon, argc, argv))
-            PrintMessage(message->text);
+            WriteStandardError(MessageLine(path, message->text));
     }
     return report.Status();
-}
-
-void PrintMessage(std::string_view text) {
-    std::string line(text);
-    for (std::size_t at = line.find("\r\n"); at != std::string::npos; at = line.find("\r\n", at))
-        line.erase(at, 1);
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
 }
 
 } // namespace Kestrov

@@ -1,7 +1,8 @@
-// Kestrov — batch mode: one conversion without a window.
+// Kestrov — "/NOUI FILE": one conversion without a window.
 
 #pragma once
 
+#include "command_line.h"
 #include "platform.h"
 #include "run_report.h"
 
@@ -9,12 +10,12 @@
 
 namespace Kestrov {
 
-// Converts the file named on the command line and returns the exit status.
-// Its message goes to a box when there is a display to show it on (the
-// toolkit is loaded only then), and to standard error otherwise.
+// "/NOUI FILE": converts the file named on the command line and returns the
+// exit status. Its message goes to a box when there is a display to show it
+// on (the toolkit is loaded only then), and to standard error otherwise.
 ExitStatus RunBatch(NativeView commandLine, int& argc, char** argv);
 
-// Writes a message to standard error, a line for each of its lines.
-void PrintMessage(std::string_view text);
+// Writes `text` to standard error as it is.
+void WriteStandardError(std::string_view text);
 
 } // namespace Kestrov

@@ -1,6 +1,7 @@
 // Kestrov — start-up of the window program (Qt).
 
 #include "startup.h"
+#include "command_line.h"
 #include "form1.h"
 #include "platform.h"
 #include "window_services.h"
@@ -8,6 +9,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QTimer>
 
 namespace Kestrov {
 
@@ -21,6 +23,7 @@ int RunWindow(int& argc, char** argv) {
     // The module has its own copy of the platform layer, and with it its own
     // list of half-written files for a stop signal to remove.
     Platform::InstallStopCleanup();
+    std::vector<NativeString> files = ReadArguments(Platform::Arguments(argc, argv)).files;
     QuietToolkitWarnings();
     PreparePlatform();
     QApplication application(argc, argv);
@@ -36,6 +39,11 @@ int RunWindow(int& argc, char** argv) {
     WindowServices services(form, {});
     WireWindow(form, services);
     form.show();
+    // Files named on the command line convert as if dropped, once the window shows.
+    QTimer::singleShot(0, &form, [&services, files = std::move(files)] {
+        for (const NativeString& file : files)
+            services.Convert(file);
+    });
     return application.exec();
 }
 

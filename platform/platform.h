@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Kestrov {
 
@@ -86,6 +88,17 @@ std::size_t FileNameStart(NativeView path);
 // Where the system hands over separate arguments they are joined with single
 // blanks; Windows hands over its own text, and `argv` is not used.
 NativeString CommandLine(int argc, char** argv);
+
+// The arguments after the program's own name, one by one: `argv` on POSIX;
+// on Windows its own command line split the way the C runtime splits it.
+std::vector<NativeString> Arguments(int argc, char** argv);
+
+// A path as UTF-8 text for a message: its bytes on POSIX, converted on
+// Windows.
+std::string PathForDisplay(NativeView path);
+
+// True when standard error is a terminal a person watches.
+bool StandardErrorIsTerminal();
 
 // The error reported when memory runs out.
 SystemError OutOfMemoryError();

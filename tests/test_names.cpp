@@ -3,6 +3,7 @@
 
 #include "check.h"
 #include "command_line.h"
+#include "message_line.h"
 #include "module1.h"
 #include "upper_case.h"
 
@@ -151,4 +152,71 @@ TEST_CASE("command line: the switch and the path") {
         if (row.batch)
             CHECK_ROW(row.name, CHECK_EQ(BatchInputPath(commandLine), FromUtf8(row.path)));
     }
+}
+
+TEST_CASE("command line: the arguments after the program's name") {
+    using Action = Invocation::Action;
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        Action action;
+        std::vector<std::string> files;
+        bool quiet = false;
+        bool standardFormat = false;
+    };
+    const Row rows[] = {
+        {"nothing: the window", {}, Action::Window, {}},
+        {"files: the window converts them", {"a.fen", "b.fen"}, Action::Window, {"a.fen", "b.fen"}},
+        {"an option after a file is a file",
+         {"a.fen", "--help"},
+         Action::Window,
+         {"a.fen", "--help"}},
+        {"help", {"--help", "a.fen"}, Action::Help, {}},
+        {"help, short", {"-h"}, Action::Help, {}},
+        {"version", {"--version"}, Action::Version, {}},
+        {"batch", {"--batch", "a.fen", "b.fen"}, Action::Batch, {"a.fen", "b.fen"}},
+        {"batch, short and quiet", {"-b", "-q", "a.fen"}, Action::Batch, {"a.fen"}, true},
+        {"options anywhere before --", {"-b", "a.fen", "--quiet"}, Action::Batch, {"a.fen"}, true},
+        {"-- ends the options",
+         {"-b", "--", "-x.fen", "--quiet"},
+         Action::Batch,
+         {"-x.fen", "--quiet"}},
+        {"standard format",
+         {"--format=standard", "-b", "a.fen"},
+         Action::Batch,
+         {"a.fen"},
+         false,
+         true},
+        {"a lone - is a file", {"-b", "-"}, Action::Batch, {"-"}},
+        {"batch without files", {"--batch"}, Action::Usage, {}},
+        {"an unknown option", {"--frobnicate", "a.fen"}, Action::Usage, {}},
+        {"an unknown format", {"--format=fancy", "-b", "a.fen"}, Action::Usage, {}},
+        {"options only with files: the window", {"-q", "a.fen"}, Action::Window, {"a.fen"}, true},
+    };
+    for (const Row& row : rows) {
+        std::vector<NativeString> arguments;
+        for (const std::string& argument : row.arguments)
+            arguments.push_back(FromUtf8(argument));
+        const Invocation invocation = ReadArguments(arguments);
+        CHECK_ROW(row.name, CHECK_EQ(invocation.action, row.action));
+        if (row.action == Action::Usage) {
+            CHECK_ROW(row.name, CHECK(!invocation.error.empty()));
+            continue;
+        }
+        std::vector<NativeString> files;
+        for (const std::string& file : row.files)
+            files.push_back(FromUtf8(file));
+        CHECK_ROW(row.name, CHECK(invocation.files == files));
+        CHECK_ROW(row.name, CHECK_EQ(invocation.quiet, row.quiet));
+        CHECK_ROW(row.name, CHECK_EQ(invocation.standardFormat, row.standardFormat));
+    }
+}
+
+TEST_CASE("message lines name the program and the file") {
+    CHECK_EQ(MessageLine(FromUtf8("dir/set 3.fen"), "Error 2\r\nNo such file or directory"),
+             std::string("kestrov: dir/set 3.fen: Error 2 No such file or directory\n"));
+    CHECK_EQ(MessageLine(FromUtf8("\xc3\xa9.fen"), "Please enter a FEN file!"),
+             std::string("kestrov: \xc3\xa9.fen: Please enter a FEN file!\n"));
+    CHECK_EQ(MessageLine({}, "Please enter a FEN file!"),
+             std::string("kestrov: Please enter a FEN file!\n"));
 }

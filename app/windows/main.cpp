@@ -1,15 +1,20 @@
 // Kestrov — program start on Windows.
 //
-// Batch mode is decided once, from the raw command line. A batch run never
-// makes the window and ends the program with the run's exit status.
-// Otherwise the window is shown and waits for drops.
+// The raw command line decides, once: "/NOUI FILE" converts without ever
+// making the window; the GNU options print, or convert several files, without
+// it too; otherwise the window is shown, converts the files named on the
+// command line, and waits for drops.
 
+#include "batch_files.h"
 #include "command_line.h"
 #include "form1.h"
+#include "message_line.h"
 #include "messages.h"
 #include "module1.h"
 #include "platform.h"
 #include "window_services.h"
+
+#include <optional>
 
 #include <objbase.h>
 #include <windows.h>
@@ -18,12 +23,42 @@ namespace {
 
 using namespace Kestrov;
 
+constexpr char NoDisplay[] = "kestrov: no display to open the window on; to convert without a "
+                             "window use: kestrov /NOUI FILE.FEN\r\n";
+
 int RunBatch(NativeView commandLine) {
     BatchServices services;
-    const RunReport report = Module1::ConvertFile(BatchInputPath(commandLine), services);
+    const NativeString path = BatchInputPath(commandLine);
+    const RunReport report = Module1::ConvertFile(path, services);
     if (report.message)
-        ShowBatchMessage(*report.message);
+        ShowBatchMessage(*report.message, MessageLine(path, report.message->text));
     return report.Status();
+}
+
+void WriteError(std::string_view text) {
+    (void)WriteForScript(STD_ERROR_HANDLE, text);
+}
+
+// The GNU options, or nothing but files: returns the exit status when the
+// program ends without its window.
+std::optional<int> RunOptions(const Invocation& invocation) {
+    switch (invocation.action) {
+    case Invocation::Action::Help:
+        (void)WriteForScript(STD_OUTPUT_HANDLE, UsageText());
+        return ExitWritten;
+    case Invocation::Action::Version:
+        (void)WriteForScript(STD_OUTPUT_HANDLE, "kestrov " KESTROV_VERSION_TEXT "\n");
+        return ExitWritten;
+    case Invocation::Action::Usage:
+        WriteError("kestrov: " + invocation.error +
+                   "\nTry 'kestrov --help' for more information.\n");
+        return ExitUsage;
+    case Invocation::Action::Batch:
+        return RunBatchFiles(invocation, Platform::StandardErrorIsTerminal(), WriteError);
+    case Invocation::Action::Window:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -34,6 +69,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     const NativeString commandLine = Platform::CommandLine(0, nullptr);
     if (IsBatchMode(commandLine))
         Platform::EndProcess(RunBatch(commandLine));
+    const Invocation invocation = ReadArguments(Platform::Arguments(0, nullptr));
+    if (const std::optional<int> status = RunOptions(invocation))
+        Platform::EndProcess(*status);
 
     // The picture decoder is a COM component.
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)))
@@ -41,8 +79,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     Form1 form(instance);
     if (!form.Create()) {
         // Only where no desktop can be had, as under Wine without a display.
-        WriteStandardError("kestrov: no display to open the window on; to convert without a "
-                           "window use: kestrov /NOUI FILE.FEN\r\n");
+        WriteError(NoDisplay);
         return ExitNoDisplay;
     }
     WindowServices services(form);
@@ -51,6 +88,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         .endRequested = [&services] { services.EndProgram(ExitWritten); },
     });
     form.Show(showCommand);
+    // Files named on the command line convert as if dropped, once the window shows.
+    for (const NativeString& file : invocation.files)
+        services.Convert(file);
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

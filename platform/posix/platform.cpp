@@ -2,6 +2,7 @@
 
 #include "platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -155,6 +156,18 @@ NativeString CommandLine(int argc, char** argv) {
         text += argv[i];
     }
     return text;
+}
+
+std::vector<NativeString> Arguments(int argc, char** argv) {
+    return std::vector<NativeString>(argv + std::min(argc, 1), argv + argc);
+}
+
+std::string PathForDisplay(NativeView path) {
+    return std::string(path);
+}
+
+bool StandardErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) == 1;
 }
 
 SystemError OutOfMemoryError() {

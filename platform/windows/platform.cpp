@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 namespace Kestrov {
 
 namespace {
@@ -233,6 +235,27 @@ NativeString CommandLineAfterProgramName(const wchar_t* text) {
 
 NativeString CommandLine(int, char**) {
     return CommandLineAfterProgramName(GetCommandLineW());
+}
+
+std::vector<NativeString> Arguments(int, char**) {
+    std::vector<NativeString> arguments;
+    int count = 0;
+    wchar_t** split = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!split)
+        return arguments;
+    for (int i = 1; i < count; ++i)
+        arguments.emplace_back(split[i]);
+    LocalFree(split);
+    return arguments;
+}
+
+std::string PathForDisplay(NativeView path) {
+    return Utf8FromWide(path);
+}
+
+bool StandardErrorIsTerminal() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
 SystemError OutOfMemoryError() {

@@ -147,16 +147,16 @@ void TestFaults::badInput_data() {
     QTest::addColumn<QByteArray>("errors");
 
     QTest::newRow("input is a directory")
-        << "directory" << QByteArray("Error 21\nIs a directory\n");
+        << "directory" << QByteArray("kestrov: set.fen: Error 21 Is a directory\n");
     // There reading a directory fails differently; the message must not.
     QTest::newRow("input is a directory on a tmpfs")
-        << "directory on a tmpfs" << QByteArray("Error 21\nIs a directory\n");
+        << "directory on a tmpfs" << QByteArray("kestrov: set.fen: Error 21 Is a directory\n");
     QTest::newRow("input is missing")
-        << "missing" << QByteArray("Error 2\nNo such file or directory\n");
+        << "missing" << QByteArray("kestrov: set.fen: Error 2 No such file or directory\n");
     QTest::newRow("input is unreadable")
-        << "unreadable" << QByteArray("Error 13\nPermission denied\n");
+        << "unreadable" << QByteArray("kestrov: set.fen: Error 13 Permission denied\n");
     QTest::newRow("folder is read-only")
-        << "read-only folder" << QByteArray("Error 13\nPermission denied\n");
+        << "read-only folder" << QByteArray("kestrov: set.fen: Error 13 Permission denied\n");
 }
 
 void TestFaults::badInput() {
@@ -215,7 +215,8 @@ void TestFaults::binaryInput() {
 
     const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "prog.fen"});
     if (expected.size() < 10) {
-        QCOMPARE(outcome.errors, QByteArray("Conversion failed due to invalid FEN file!\n"));
+        QCOMPARE(outcome.errors,
+                 QByteArray("kestrov: prog.fen: Conversion failed due to invalid FEN file!\n"));
         QCOMPARE(outcome.status, 3);
         QCOMPARE(ReadFile(dir.filePath("PROG.PGN")), OldOutput);
     } else {
@@ -234,7 +235,7 @@ void TestFaults::outputNameIsADirectory() {
     QVERIFY(QDir(dir.path()).mkpath("SET1.PGN/inside"));
 
     const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"});
-    QCOMPARE(outcome.errors, QByteArray("Error 21\nIs a directory\n"));
+    QCOMPARE(outcome.errors, QByteArray("kestrov: set1.fen: Error 21 Is a directory\n"));
     QCOMPARE(outcome.status, 1);
     QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen"}));
     QCOMPARE(Entries(dir.filePath("SET1.PGN")), QStringList{"inside"});
@@ -298,7 +299,7 @@ void TestFaults::diskFull() {
     QVERIFY(WriteFile(mountPoint + "/SET1.PGN", OldOutput));
 
     const Outcome outcome = RunProgram(mountPoint, {"/NOUI", "set1.fen"});
-    QCOMPARE(outcome.errors, QByteArray("Error 28\nNo space left on device\n"));
+    QCOMPARE(outcome.errors, QByteArray("kestrov: set1.fen: Error 28 No space left on device\n"));
     QCOMPARE(outcome.status, 1);
     QCOMPARE(Entries(mountPoint), QStringList({"SET1.PGN", "set1.fen"}));
     QCOMPARE(ReadFile(mountPoint + "/SET1.PGN"), OldOutput);
@@ -319,7 +320,7 @@ void TestFaults::writeFailsOnTheThirdBlock() {
     QVERIFY(WriteFile(dir.filePath("SET1.PGN"), OldOutput));
 
     const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"}, Limit);
-    QCOMPARE(outcome.errors, QByteArray("Error 27\nFile too large\n"));
+    QCOMPARE(outcome.errors, QByteArray("kestrov: set1.fen: Error 27 File too large\n"));
     QCOMPARE(outcome.status, 1);
     QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen"}));
     QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), OldOutput);
@@ -374,7 +375,7 @@ void TestFaults::unusualPaths_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("argument");
-    QTest::addColumn<QString>("output"); // empty: nothing written
+    QTest::addColumn<QString>("output");
 
     QTest::newRow("blanks") << "my problems"
                             << "set one.fen"
@@ -441,17 +442,11 @@ void TestFaults::unusualPaths() {
         argument = inFolder + u'/' + name;
 
     const Outcome outcome = RunProgram(dir.path(), {"/NOUI", argument});
-    if (output.isEmpty()) {
-        QCOMPARE(outcome.errors, QByteArray("Error 2\nNo such file or directory\n"));
-        QCOMPARE(outcome.status, 1);
-        QCOMPARE(Entries(inFolder), QStringList{name});
-    } else {
-        QCOMPARE(outcome.errors, QByteArray());
-        QCOMPARE(outcome.status, 0);
-        QCOMPARE(Entries(inFolder),
-                 hasSibling ? Sorted({name, sibling, output}) : Sorted({name, output}));
-        QCOMPARE(ReadFile(inFolder + u'/' + output), WorkedOutput);
-    }
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(Entries(inFolder),
+             hasSibling ? Sorted({name, sibling, output}) : Sorted({name, output}));
+    QCOMPARE(ReadFile(inFolder + u'/' + output), WorkedOutput);
     QCOMPARE(Entries(dir.path()), QStringList{folder});
 }
 

@@ -2,8 +2,9 @@
 # Kestrov in a real X server. Starts its own Xvfb, then checks the window's
 # frame, size, title and place, the "Exit" label's colours under the pointer,
 # drags and drops from another X client (a file URL, and raw unencoded
-# text/uri-list lines as some file managers send them), and that Esc and
-# "Exit" end the program.
+# text/uri-list lines as some file managers send them), that Esc and "Exit"
+# end the program, and that a file named on the command line converts in the
+# window.
 #
 # Usage: x11_window.sh KESTROV DRAG_SOURCE
 set -euo pipefail
@@ -33,8 +34,8 @@ export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-start_kestrov() {
-    "$program" >"$work/kestrov.log" 2>&1 &
+start_kestrov() { # [ARGUMENTS...]
+    "$program" "$@" >"$work/kestrov.log" 2>&1 &
     kestrov_pid=$!
     pids+=("$kestrov_pid")
     eventually xdotool search --onlyvisible --name '^Kestrov$' >"$work/window" ||
@@ -107,5 +108,16 @@ expect_end "Esc"
 start_kestrov
 xdotool mousemove "$((left + 311))" "$((top + 26))" click 1
 expect_end "a click on Exit"
+
+# A file named on the command line (a shell, "Open with", a double-click)
+# converts in the window as a drop does: the progress reaches "100 %" and the
+# window stays for more.
+printf '[Event "Study 1"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/given.fen"
+start_kestrov "$work/given.fen"
+eventually test -s "$work/GIVEN.PGN" || fail "kestrov given.fen wrote no GIVEN.PGN: $(cat "$work/kestrov.log")"
+[[ $(od -An -tx1 "$work/GIVEN.PGN") == "$expected" ]] || fail "GIVEN.PGN: $(cat -A "$work/GIVEN.PGN")"
+! ended || fail "the window did not stay after converting the file it was given"
+xdotool mousemove "$((left + 311))" "$((top + 26))" click 1
+expect_end "a click on Exit after converting a given file"
 
 echo "PASS"

@@ -9,14 +9,23 @@ namespace Kestrov {
 
 namespace {
 
-// Standard error as a script set it up: a file, a pipe or a device such as
-// NUL, but not a console (GetConsoleMode answers only for one).
-bool StandardErrorIsRedirected() {
-    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    if (error == nullptr || error == INVALID_HANDLE_VALUE)
-        return false;
+// A standard handle as a script set it up: a file, a pipe or a device such
+// as NUL, but not a console (GetConsoleMode answers only for one).
+HANDLE RedirectedHandle(DWORD stream) {
+    const HANDLE handle = GetStdHandle(stream);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return nullptr;
     DWORD mode = 0;
-    return GetFileType(error) != FILE_TYPE_UNKNOWN && !GetConsoleMode(error, &mode);
+    return GetFileType(handle) != FILE_TYPE_UNKNOWN && !GetConsoleMode(handle, &mode) ? handle
+                                                                                      : nullptr;
+}
+
+void WriteAll(HANDLE handle, std::string_view text) {
+    DWORD written = 0;
+    while (!text.empty() &&
+           WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written > 0)
+        text.remove_prefix(written);
 }
 
 // Writes a line to the console of the program that started us (cmd, say),
@@ -58,23 +67,17 @@ void ShowMessageBox(const RunMessage& message, HWND owner) {
     MessageBoxW(owner, Platform::WideFromUtf8(message.text).c_str(), L"Kestrov", style);
 }
 
-void ShowBatchMessage(const RunMessage& message) {
-    const std::string line = message.text + "\r\n";
-    if (StandardErrorIsRedirected())
-        WriteStandardError(line);
-    else if (!WriteParentConsole(line) && SessionCanShowBoxes())
-        ShowMessageBox(message, nullptr);
+bool WriteForScript(DWORD stream, std::string_view text) {
+    if (const HANDLE handle = RedirectedHandle(stream)) {
+        WriteAll(handle, text);
+        return true;
+    }
+    return WriteParentConsole(text);
 }
 
-void WriteStandardError(std::string_view text) {
-    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    if (error == nullptr || error == INVALID_HANDLE_VALUE)
-        return;
-    DWORD written = 0;
-    while (!text.empty() &&
-           WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-           written > 0)
-        text.remove_prefix(written);
+void ShowBatchMessage(const RunMessage& message, std::string_view line) {
+    if (!WriteForScript(STD_ERROR_HANDLE, line) && SessionCanShowBoxes())
+        ShowMessageBox(message, nullptr);
 }
 
 } // namespace Kestrov

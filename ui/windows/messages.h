@@ -14,14 +14,15 @@ namespace Kestrov {
 // Shows a message as a modal box titled "Kestrov", over `owner` if there is one.
 void ShowMessageBox(const RunMessage& message, HWND owner);
 
-// A batch run's message: to standard error when it goes anywhere but a
-// console (a file, a pipe, NUL: a script is running us and nobody may be
-// there to dismiss a box); else to the console of the program that started
-// us, when there is one; else to a box when the session can show one. A
-// service or a scheduled task gets none of these, and never waits.
-void ShowBatchMessage(const RunMessage& message);
+// Writes text for a script or a person at a prompt: to standard output or
+// error when it goes anywhere but a console (a file, a pipe, NUL: a script
+// runs us); else to the console of the program that started us (cmd, say).
+// False when there is neither.
+bool WriteForScript(DWORD stream, std::string_view text);
 
-// Writes `text` to standard error as it is, when there is one.
-void WriteStandardError(std::string_view text);
+// A batch run's message: `line` for a script or a prompt, else the message in
+// a box when the session can show one. A service or a scheduled task gets
+// neither, and never waits for a click.
+void ShowBatchMessage(const RunMessage& message, std::string_view line);
 
 } // namespace Kestrov

@@ -1,0 +1,78 @@
+// Kestrov — "--batch FILE...": conversions of several files without a window.
+
+#include "batch_files.h"
+#include "message_line.h"
+#include "module1.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+namespace Kestrov {
+
+namespace {
+
+constexpr auto ProgressRedraw = std::chrono::milliseconds(250);
+constexpr std::string_view ClearLine = "\r\033[K";
+
+// The progress of a "--batch" run on a terminal: one line, redrawn a few
+// times a second, naming the file, its percentage and how many files are done.
+class TerminalProgress : public RunServices {
+  public:
+    TerminalProgress(bool shown, const LineWriter& write) : shown_(shown), write_(write) {}
+
+    void Start(NativeView path, std::size_t index, std::size_t count) {
+        prefix_ = "kestrov: " + Platform::PathForDisplay(path) + ": ";
+        suffix_ = " (file " + std::to_string(index + 1) + " of " + std::to_string(count) + ")";
+        lastDrawn_ = {};
+    }
+
+    // Takes the line off the screen before another line is written.
+    void Clear() {
+        if (drawn_)
+            write_(ClearLine);
+        drawn_ = false;
+    }
+
+    void SetProgressText(std::string_view text) override {
+        const auto now = std::chrono::steady_clock::now();
+        if (!shown_ || now - lastDrawn_ < ProgressRedraw)
+            return;
+        lastDrawn_ = now;
+        drawn_ = true;
+        write_(std::string(ClearLine) + prefix_ + std::string(text) + suffix_);
+    }
+
+    bool KeepGoing() override { return true; }
+
+  private:
+    bool shown_;
+    const LineWriter& write_;
+    bool drawn_ = false;
+    std::string prefix_;
+    std::string suffix_;
+    std::chrono::steady_clock::time_point lastDrawn_{};
+};
+
+} // namespace
+
+ExitStatus RunBatchFiles(const Invocation& invocation, bool terminal, const LineWriter& write) {
+    TerminalProgress progress(!invocation.quiet && terminal, write);
+    ExitStatus worst = ExitWritten;
+    const std::size_t count = invocation.files.size();
+    for (std::size_t index = 0; index < count; ++index) {
+        const NativeString& path = invocation.files[index];
+        progress.Start(path, index, count);
+        const RunReport report = Module1::ConvertFile(path, progress);
+        progress.Clear();
+        if (report.message)
+            write(MessageLine(path, report.message->text));
+        else if (!invocation.quiet)
+            write(MessageLine(path, "written as " +
+                                        Platform::PathForDisplay(Module1::OutputPathFor(path))));
+        worst = std::max(worst, report.Status());
+    }
+    return worst;
+}
+
+} // namespace Kestrov

@@ -1,0 +1,23 @@
+// Kestrov — "--batch FILE...": conversions of several files without a window.
+
+#pragma once
+
+#include "command_line.h"
+#include "run_report.h"
+
+#include <functional>
+#include <string_view>
+
+namespace Kestrov {
+
+// Writes text for a person or a script to read: standard error, or where the
+// system keeps it.
+using LineWriter = std::function<void(std::string_view text)>;
+
+// Converts each file in turn, carrying on after a failed one. Messages, and a
+// line for each file written unless quiet, go to `write` as "kestrov: FILE:
+// ..."; while a `terminal` watches, a progress line is redrawn a few times a
+// second. Returns the highest exit status of them all.
+ExitStatus RunBatchFiles(const Invocation& invocation, bool terminal, const LineWriter& write);
+
+} // namespace Kestrov
