@@ -30,3 +30,13 @@ for case in "set1.fen:0" "none.fen:1" "notes.txt:2"; do
 done
 [[ -f $work/SET1.PGN ]] || fail "start /wait kestrov.exe /NOUI set1.fen wrote no SET1.PGN"
 echo "PASS: start /wait gives cmd the exit status"
+
+# --version and --help print to standard output when a script catches it.
+(cd "$work" && timeout 120 "$wine_run" "$prefix" cmd /c "kestrov.exe --version >version.txt") ||
+    fail "kestrov.exe --version ended with $?"
+[[ $(tr -d '\r' <"$work/version.txt") == "kestrov "[0-9]* ]] ||
+    fail "kestrov.exe --version printed \"$(cat "$work/version.txt")\""
+(cd "$work" && timeout 120 "$wine_run" "$prefix" cmd /c "kestrov.exe --help >help.txt") ||
+    fail "kestrov.exe --help ended with $?"
+grep -q -- '--batch' "$work/help.txt" || fail "kestrov.exe --help printed \"$(cat "$work/help.txt")\""
+echo "PASS: --version and --help"
