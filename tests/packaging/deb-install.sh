@@ -51,7 +51,7 @@ dpkg-deb -x "$deb" "$work/root"
 for path in \
     ./usr/bin/kestrov \
     ./usr/share/applications/kestrov.desktop \
-    ./usr/share/applications/kestrov-convert.desktop \
+    ./usr/share/applications/kestrov_convert.desktop \
     ./usr/share/mime/packages/org.kestrov.Kestrov.xml \
     ./usr/share/icons/hicolor/32x32/apps/kestrov.png \
     ./usr/share/icons/hicolor/48x48/apps/kestrov.png \

@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# "Open With > Convert to PGN" as a Linux desktop does it: the convert entry
-# and the file type are put into a private data folder, GLib (gio, as GNOME
-# and other GTK file managers use it) must list the entry for a .fen file, and
-# `gio launch` expands the entry's Exec line (%f) for a file in a folder with
-# blanks in its name and starts it. "kestrov" on the PATH is then a small
-# stand-in that notes the arguments it was given and runs the built program
-# with them; the .PGN must appear beside the file.
-#   open-with.sh KESTROV DESKTOP_ENTRY MIME_XML
+# Opening a .fen file as a Linux desktop does it. Both entries and the file
+# type are put into a private data folder, as an install puts them.
+# - The window's entry is the default for a .fen file, for GLib (gio, as GNOME
+#   and other GTK file managers use it) and for xdg-mime alike: opening a file
+#   starts the window with the file, never the silent conversion.
+# - "Convert to PGN" is listed for the type, and `gio launch` expands its Exec
+#   line (%f) for a file in a folder with blanks in its name and starts it;
+#   the .PGN must appear beside the file.
+# The entries name the program by its installed path; here that path is
+# replaced by a small stand-in that notes the arguments it was given and runs
+# the built program with them (the convert entry), or only notes them (the
+# window's entry, whose conversion the window test covers).
+#   open-with.sh KESTROV WINDOW_ENTRY CONVERT_ENTRY MIME_XML
 set -euo pipefail
 program=$1
-entry=$2
-xml=$3
+window_entry=$2
+entry=$3
+xml=$4
 
 fail() {
     echo "FAIL: $*"
@@ -26,9 +32,13 @@ for tool in update-mime-database update-desktop-database; do
 done
 
 # GLib adds the file to an Exec line that asks for none, other desktops do
-# not: the line must ask for one file, as its own argument.
-exec_line=$(sed -n 's/^Exec=//p' "$entry")
-[[ " $exec_line " == *" %f "* ]] || fail "the entry's Exec line does not pass the file as %f: $exec_line"
+# not: each line must ask for one file, as its own argument, and name the
+# program by an absolute path.
+for desktop_entry in "$window_entry" "$entry"; do
+    exec_line=$(sed -n 's/^Exec=//p' "$desktop_entry")
+    [[ " $exec_line " == *" %f "* ]] || fail "${desktop_entry##*/}: Exec does not pass the file as %f: $exec_line"
+    [[ $exec_line == /*/kestrov\ * ]] || fail "${desktop_entry##*/}: Exec does not name the program by its path: $exec_line"
+done
 
 work=$(mktemp -d)
 cleanup() {
@@ -44,7 +54,9 @@ trap cleanup EXIT
 data=$work/data
 mkdir -p "$data/applications" "$data/mime/packages" "$work/bin" "$work/Chess problems"
 entry_name=${entry##*/}
-cp "$entry" "$data/applications/"
+window_entry_name=${window_entry##*/}
+sed "s|^Exec=[^ ]*|Exec=$work/bin/kestrov|" "$entry" >"$data/applications/$entry_name"
+sed "s|^Exec=[^ ]*|Exec=$work/bin/kestrov-window|" "$window_entry" >"$data/applications/$window_entry_name"
 cp "$xml" "$data/mime/packages/"
 # What the Debian package's triggers do for the system's folders: the type
 # database, and the cache of which entries open which types, which GLib reads.
@@ -66,13 +78,26 @@ status=0
 "$program" "\$@" 2>"$work/stderr" || status=\$?
 echo "\$status" >"$work/done"
 END
-chmod +x "$work/bin/kestrov"
-# GLib passes over entries whose program is not on the PATH.
-export PATH="$work/bin:$PATH"
+cat >"$work/bin/kestrov-window" <<END
+#!/usr/bin/env bash
+printf '%s\n' "\$@" >"$work/window-arguments"
+echo 0 >"$work/done"
+END
+chmod +x "$work/bin/kestrov" "$work/bin/kestrov-window"
 
-# The entry is offered for the file's type.
+# Both entries are offered for the file's type; the window's is the default.
 handlers=$(gio mime application/x-fen)
 grep -qF "$entry_name" <<<"$handlers" || fail "gio does not offer $entry_name for application/x-fen: $handlers"
+[[ $handlers == *"Default application for “application/x-fen”: $window_entry_name"* ]] ||
+    fail "gio's default for application/x-fen is not $window_entry_name: $handlers"
+default=$(xdg-mime query default application/x-fen)
+[[ $default == "$window_entry_name" ]] || fail "xdg-mime's default for application/x-fen is $default"
+
+# Opening the file starts the window's program with the file.
+env -u DISPLAY -u WAYLAND_DISPLAY gio open "$file"
+read -r -t 120 status <"$work/done" || fail "opening the file started nothing"
+[[ $(cat "$work/window-arguments") == "$file" ]] ||
+    fail "opening the file started the window with $(cat "$work/window-arguments")"
 
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM gio launch "$data/applications/$entry_name" "$file"
 # A guard against a launch that never started, not a wait.
