@@ -48,6 +48,10 @@ expect "VALUE \"FileVersion\", \"$version_text\""
 expect "VALUE \"ProductVersion\", \"$version_text\""
 expect 'VALUE "ProductName", "Kestrov"'
 expect 'VALUE "InternalName", "Kestrov"'
+expect 'VALUE "FileDescription", "Kestrov FEN to PGN converter"'
+expect 'VALUE "CompanyName", "The Kestrov developers"'
+expect 'VALUE "OriginalFilename", "kestrov.exe"'
+expect 'MIT License"'
 expect 'VALUE "Translation", 0x409, 1200'
 expect 'LANGUAGE 9, 1'
 expect 'RT_GROUP_ICON'
