@@ -59,7 +59,8 @@ for path in \
     ./usr/share/icons/hicolor/256x256/apps/kestrov.png \
     ./usr/share/metainfo/org.kestrov.Kestrov.metainfo.xml \
     ./usr/share/man/man1/kestrov.1 \
-    ./usr/share/doc/kestrov/copyright; do
+    ./usr/share/doc/kestrov/copyright \
+    ./usr/share/bash-completion/completions/kestrov; do
     grep -qxF -- "$path" "$work/contents" || fail "the package lacks $path"
     [[ -f $work/root/$path ]] || fail "$path is listed but not unpacked"
 done
