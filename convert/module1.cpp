@@ -19,6 +19,7 @@ namespace {
 
 constexpr std::uint64_t MinimumOutputLength = 10;
 constexpr std::string_view StartProgress = "0%";
+constexpr int InputWaitMs = 20; // how often the window answers while input is awaited
 
 NativeString FromAscii(std::string_view ascii) {
     return NativeString(ascii.begin(), ascii.end());
@@ -36,16 +37,31 @@ bool HasFenExtension(NativeView path) {
     });
 }
 
-// The input file as a source of bytes.
+// The input file as a source of bytes. While the input makes the run wait
+// (a FIFO that no program writes to yet) the run keeps asking whether to go
+// on, so the window keeps answering; asked to stop, the source ends.
 class FileSource : public ByteSource {
   public:
-    explicit FileSource(const Platform::File& file) : file_(file) {}
+    FileSource(const Platform::File& file, RunServices& services)
+        : file_(file), services_(services) {}
+
     SystemError Read(char* buffer, std::size_t capacity, std::size_t& got) override {
+        while (!Platform::WaitForInput(file_, InputWaitMs)) {
+            if (!services_.KeepGoing()) {
+                stopped_ = true;
+                got = 0;
+                return {};
+            }
+        }
         return Platform::Read(file_, buffer, capacity, got);
     }
 
+    bool Stopped() const { return stopped_; }
+
   private:
     const Platform::File& file_;
+    RunServices& services_;
+    bool stopped_ = false;
 };
 
 // The percentage went out of range: the file grew while it was read.
@@ -77,7 +93,7 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
     OutputFile output(OutputPathFor(path));
     ConverterValues values(&output,
                            std::max<std::size_t>(options.outputBlock, MinimumOutputLength));
-    FileSource source(input);
+    FileSource source(input, services);
     LineReader reader(source, options.inputBlock);
     Progress progress(endLocation);
     bool outOfRange = false;
@@ -102,6 +118,8 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
             ended);
         if (error.failed())
             return Failure(std::move(error));
+        if (source.Stopped())
+            return {RunOutcome::Stopped, {}};
         if (outOfRange)
             return Failure(OutOfRangeError());
         if (values.pgnText.Error().failed())

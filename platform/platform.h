@@ -52,7 +52,13 @@ class File {
 // is refused with the system's "is a directory" error.
 SystemError OpenForReading(NativeView path, File& file, std::int64_t& size);
 
-// Reads up to `capacity` bytes; `got` is 0 at the end of the file.
+// Waits up to `milliseconds` for input to read (or its end, or an error):
+// false when there is none yet, as from a FIFO that no program writes to yet.
+// A file on a disk is always ready.
+bool WaitForInput(const File& file, int milliseconds);
+
+// Reads up to `capacity` bytes, waiting for them if need be; `got` is 0 at
+// the end of the file.
 SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size_t& got);
 
 // Creates a new file for writing; fails when the name exists (see

@@ -8,6 +8,7 @@
 #include <new>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,12 +51,17 @@ SystemError File::Close() {
 }
 
 SystemError OpenForReading(NativeView path, File& file, std::int64_t& size) {
-    const int descriptor = ::open(Terminated(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a FIFO waits for a writer unless it is opened without waiting;
+    // reading it then waits in WaitForInput, where the window keeps answering.
+    const int descriptor = ::open(Terminated(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0)
         return LastError();
     file = File(descriptor);
     struct stat status {};
     if (::fstat(descriptor, &status) != 0)
+        return LastError();
+    if (!S_ISFIFO(status.st_mode) &&
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0)
         return LastError();
     // A folder opens for reading; what reading it then reports depends on the
     // file system, so say plainly what it is.
@@ -65,12 +71,22 @@ SystemError OpenForReading(NativeView path, File& file, std::int64_t& size) {
     return {};
 }
 
+bool WaitForInput(const File& file, int milliseconds) {
+    pollfd input{.fd = Descriptor(file), .events = POLLIN, .revents = 0};
+    // Ready, hung up or failed: a read tells which. Interrupted: look again.
+    return ::poll(&input, 1, milliseconds) != 0;
+}
+
 SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size_t& got) {
     for (;;) {
         const ssize_t count = ::read(Descriptor(file), buffer, capacity);
         if (count >= 0) {
             got = static_cast<std::size_t>(count);
             return {};
+        }
+        if (errno == EAGAIN) { // a FIFO with a writer but no data yet
+            (void)WaitForInput(file, -1);
+            continue;
         }
         if (errno != EINTR)
             return LastError();

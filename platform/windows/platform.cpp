@@ -124,6 +124,10 @@ SystemError OpenForReading(NativeView path, File& file, std::int64_t& size) {
     return {};
 }
 
+bool WaitForInput(const File&, int) {
+    return true; // files by name are files on a disk or a share
+}
+
 SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size_t& got) {
     DWORD read = 0;
     got = 0;
