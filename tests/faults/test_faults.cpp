@@ -5,7 +5,7 @@
 #include "converter.h"
 #include "program_run.h"
 #include "reference_lines.h"
-#include "test_files.h"
+#include "qt_files.h"
 
 #include <algorithm>
 #include <csignal>
@@ -28,7 +28,8 @@ using Kestrov::Testing::Outcome;
 using Kestrov::Testing::ProgramRun;
 using Kestrov::Testing::RunProgram;
 
-using namespace Kestrov::Testing;
+using namespace Kestrov::QtTesting;
+using Kestrov::Testing::ReferenceLines;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "drop.h"
 #include "form1.h"
 #include "startup.h"
-#include "test_files.h"
+#include "qt_files.h"
 #include "window_services.h"
 
 #include <QAbstractButton>
@@ -28,6 +28,7 @@
 
 using namespace Kestrov;
 
+using namespace Kestrov::QtTesting;
 using namespace Kestrov::Testing;
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "check.h"
 #include "fake_services.h"
+#include "worked_example.h"
 #include "module1.h"
 #include "platform.h"
 #include "windows_extras.h"
@@ -19,13 +20,6 @@ using namespace Kestrov::Testing;
 
 namespace {
 
-constexpr std::string_view WorkedExample = "[Event \"Study 1\"]\r\n[White \"Mate in 2\"]\r\n"
-                                           "8/8/8/8/8/8/6k1/4K2R\r\n[Event \"Study 2\"]\r\n"
-                                           "[Black \"Draw\"]\r\n8/8/8/8/8/8/5kq1/7K\r\n";
-constexpr std::string_view WorkedOutput = "[Event \"Study 1\"]\r\n[White \"White to move\"]\r\n"
-                                          "[FEN \"8/8/8/8/8/8/6k1/4K2R w\"]\r\n*\r\n"
-                                          "[Event \"Study 2\"]\r\n[White \"Black to move\"]\r\n"
-                                          "[FEN \"8/8/8/8/8/8/5kq1/7K b\"]\r\n*\r\n";
 constexpr std::string_view OldOutput = "an older PGN\r\n";
 
 // A fresh folder under the prefix's temporary folder, removed with its files.

@@ -1,6 +1,9 @@
-// Files shared by the tests: the worked example and small file helpers.
+// Kestrov — what the Qt tests share: the worked example as Qt bytes and small
+// file helpers.
 
 #pragma once
+
+#include "worked_example.h"
 
 #include <algorithm>
 
@@ -10,16 +13,13 @@
 #include <QStringList>
 #include <QTest>
 
-namespace Kestrov::Testing {
+namespace Kestrov::QtTesting {
 
-// Two studies with their side markers, and the exact PGN they convert into.
-inline const QByteArray WorkedExample = "[Event \"Study 1\"]\r\n[White \"Mate in 2\"]\r\n"
-                                        "8/8/8/8/8/8/6k1/4K2R\r\n[Event \"Study 2\"]\r\n"
-                                        "[Black \"Draw\"]\r\n8/8/8/8/8/8/5kq1/7K\r\n";
-inline const QByteArray WorkedOutput = "[Event \"Study 1\"]\r\n[White \"White to move\"]\r\n"
-                                       "[FEN \"8/8/8/8/8/8/6k1/4K2R w\"]\r\n*\r\n"
-                                       "[Event \"Study 2\"]\r\n[White \"Black to move\"]\r\n"
-                                       "[FEN \"8/8/8/8/8/8/5kq1/7K b\"]\r\n*\r\n";
+// The worked example as Qt's bytes.
+inline const QByteArray WorkedExample(Testing::WorkedExample.data(),
+                                      qsizetype(Testing::WorkedExample.size()));
+inline const QByteArray WorkedOutput(Testing::WorkedOutput.data(),
+                                     qsizetype(Testing::WorkedOutput.size()));
 
 // Writes a whole file; the caller checks the result, so that a failure stops its test.
 [[nodiscard]] inline bool WriteFile(const QString& path, const QByteArray& bytes) {
@@ -40,4 +40,4 @@ inline QStringList Entries(const QString& folder) {
     return names;
 }
 
-} // namespace Kestrov::Testing
+} // namespace Kestrov::QtTesting
