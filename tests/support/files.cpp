@@ -25,10 +25,18 @@ TempFolder::TempFolder() {
 
 TempFolder::~TempFolder() {
     std::error_code ignored;
-    // Tests may leave folders without rights; give them back before removing.
+    // Tests may leave folders and files without rights (read-only on
+    // Windows); give them back before removing.
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
+    for (const auto& entry : std::filesystem::directory_iterator(path_, ignored))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
+}
+
+NativeString TempFolder::operator/(NativeView name) const {
+    return (path_ / std::filesystem::path(NativeString(name))).native();
 }
 
 NativeString TempFolder::File(std::string_view name) const {

@@ -27,6 +27,7 @@ class TempFolder {
     const std::filesystem::path& Path() const { return path_; }
     // A path in the folder, as the system names it.
     NativeString File(std::string_view name) const;
+    NativeString operator/(NativeView name) const;
 
   private:
     std::filesystem::path path_;

@@ -4,10 +4,11 @@
 
 #include "check.h"
 #include "fake_services.h"
-#include "worked_example.h"
+#include "files.h"
 #include "module1.h"
 #include "platform.h"
 #include "windows_extras.h"
+#include "worked_example.h"
 
 #include <algorithm>
 #include <string>
@@ -21,54 +22,6 @@ using namespace Kestrov::Testing;
 namespace {
 
 constexpr std::string_view OldOutput = "an older PGN\r\n";
-
-// A fresh folder under the prefix's temporary folder, removed with its files.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        wchar_t base[MAX_PATH + 1];
-        GetTempPathW(MAX_PATH + 1, base);
-        for (unsigned attempt = 0; path_.empty(); ++attempt) {
-            std::wstring candidate = std::wstring(base) + L"kestrov-test-" +
-                                     std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                     std::to_wstring(attempt);
-            if (CreateDirectoryW(candidate.c_str(), nullptr))
-                path_ = candidate + L"\\";
-        }
-    }
-    ~ScratchFolder() {
-        for (const std::wstring& name : Entries()) {
-            const std::wstring full = path_ + name;
-            SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (!DeleteFileW(full.c_str()))
-                RemoveDirectoryW(full.c_str());
-        }
-        RemoveDirectoryW(path_.c_str());
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::wstring operator/(std::wstring_view name) const { return path_ + std::wstring(name); }
-
-    // Every entry, hidden ones included, in the order the system lists them.
-    std::vector<std::wstring> Entries() const {
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW found;
-        const HANDLE search = FindFirstFileW((path_ + L"*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
-            return names;
-        do {
-            const std::wstring_view name = found.cFileName;
-            if (name != L"." && name != L"..")
-                names.emplace_back(name);
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-        return names;
-    }
-
-  private:
-    std::wstring path_;
-};
 
 bool WriteWholeFile(const std::wstring& path, std::string_view bytes) {
     Platform::File file;
@@ -164,7 +117,7 @@ TEST_CASE("UTF-16 and UTF-8 convert both ways, unpaired halves as U+FFFD") {
 }
 
 TEST_CASE("opening refuses a missing file and a folder with the system's errors") {
-    ScratchFolder folder;
+    TempFolder folder;
     REQUIRE(CreateDirectoryW((folder / L"folder.fen").c_str(), nullptr));
     Platform::File file;
     std::int64_t size = -1;
@@ -180,7 +133,7 @@ TEST_CASE("opening refuses a missing file and a folder with the system's errors"
 }
 
 TEST_CASE("a new file is created only where no file of that name exists") {
-    ScratchFolder folder;
+    TempFolder folder;
     Platform::File first;
     Platform::File second;
     REQUIRE(!Platform::CreateNew(folder / L"t.tmp", first).failed());
@@ -200,7 +153,7 @@ TEST_CASE("a conversion writes a visible .PGN and leaves no temporary") {
     };
     for (const Row& row : rows) {
         CHECK_ROW(Utf8(row.input), {
-            ScratchFolder folder;
+            TempFolder folder;
             REQUIRE(WriteWholeFile(folder / row.input, WorkedExample));
             FakeServices services;
             const RunReport report = Convert(folder / row.input, services);
@@ -211,7 +164,7 @@ TEST_CASE("a conversion writes a visible .PGN and leaves no temporary") {
             // The temporary was hidden; the finished file must not be.
             const DWORD attributes = GetFileAttributesW((folder / row.output).c_str());
             CHECK_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY), 0ul);
-            CHECK_EQ(folder.Entries().size(), 2u);
+            CHECK_EQ(Entries(folder.Path()).size(), 2u);
         });
     }
 }
@@ -232,7 +185,7 @@ TEST_CASE("a .PGN that cannot be replaced is kept, with the system's error and n
     };
     for (const Row& row : rows) {
         CHECK_ROW(row.name, {
-            ScratchFolder folder;
+            TempFolder folder;
             REQUIRE(WriteWholeFile(folder / L"set1.fen", WorkedExample));
             REQUIRE(WriteWholeFile(folder / L"SET1.PGN", OldOutput));
             if (row.readOnly)
@@ -258,13 +211,13 @@ TEST_CASE("a .PGN that cannot be replaced is kept, with the system's error and n
             CHECK(message.size() > std::max(prefix.size(), otherPrefix.size()));
             CHECK(!services.progress.empty() && services.progress.back() == "0%");
             CHECK_EQ(ReadWholeFile(folder / L"SET1.PGN"), OldOutput);
-            CHECK_EQ(folder.Entries().size(), 2u);
+            CHECK_EQ(Entries(folder.Path()).size(), 2u);
         });
     }
 }
 
 TEST_CASE("the stop cleanup removes a named temporary, even while it is open") {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::wstring named = folder / L".SET1.PGN.1.tmp";
     const std::wstring kept = folder / L".SET1.PGN.2.tmp";
 
