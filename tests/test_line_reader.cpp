@@ -85,7 +85,8 @@ TEST_CASE("lines: the same whatever the block and read sizes") {
                 const std::string name = std::string(row.name) + ", block " +
                                          std::to_string(block) + ", read " + std::to_string(piece);
                 CHECK_ROW(name, CHECK_EQ(split.lines, row.lines));
-                // The last line ends with all bytes consumed.
+                // Each line notes what was consumed; the last ends with every byte.
+                CHECK_ROW(name, CHECK_EQ(split.consumed.size(), row.lines.size()));
                 if (!split.consumed.empty())
                     CHECK_ROW(name, CHECK_EQ(split.consumed.back(),
                                              static_cast<std::int64_t>(row.bytes.size())));

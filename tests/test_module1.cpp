@@ -86,8 +86,7 @@ TEST_CASE("run: output spanning many blocks, read in small blocks") {
     CHECK_EQ(Entries(dir.Path()), Names({"MANY.PGN", "many.fen"}));
     // Events run once a block: one per block of bytes and one at the end.
     CHECK_EQ(services.pumps, static_cast<int>((input.size() + 6) / 7 + 1));
-    REQUIRE(!services.progress.empty());
-    CHECK_EQ(services.progress.back(), std::string("100 %"));
+    CHECK(!services.progress.empty() && services.progress.back() == "100 %");
 }
 
 TEST_CASE("run: a wrong extension ends the program, even with a window") {

@@ -48,7 +48,7 @@ TEST_CASE("progress: every change is seen, each only once, byte by byte") {
             if (progress.Update(bytes) == Progress::Step::Changed)
                 shown.push_back(progress.Shown());
         }
-        CHECK_ROW(std::to_string(size), CHECK_EQ(shown.back(), 100));
+        CHECK_ROW(std::to_string(size), CHECK(!shown.empty() && shown.back() == 100));
         CHECK_ROW(std::to_string(size), CHECK(std::is_sorted(shown.begin(), shown.end())));
         CHECK_ROW(std::to_string(size),
                   CHECK(std::adjacent_find(shown.begin(), shown.end()) == shown.end()));

@@ -102,7 +102,7 @@ TEST_CASE("a system error has the system's code and text, without the text's lin
             CHECK_EQ(error.code, static_cast<int>(code));
             CHECK(!error.description.empty());
             CHECK(error.description.find_first_of("\r\n") == std::string::npos);
-            CHECK(error.description.back() != ' ');
+            CHECK(!error.description.ends_with(' '));
         });
     }
     CHECK_EQ(Platform::SystemErrorOf(0x2345678).description, "Unknown error 36984440");
