@@ -11,11 +11,7 @@ set -euo pipefail
 program=$1
 entry=$2
 xml=$3
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
 
 if ! command -v gio >/dev/null; then
     echo "skipped: gio is not installed (Debian package libglib2.0-bin, in scripts/packages-test.txt)"
@@ -30,17 +26,16 @@ done
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 [[ " $exec_line " == *" %f "* ]] || fail "the entry's Exec line does not pass the file as %f: $exec_line"
 
-work=$(mktemp -d)
-cleanup() {
-    # A stand-in still waiting to report (when this test gave up on it)
-    # finds a reader and ends, instead of waiting on for ever.
+make_scratch
+# A stand-in still waiting to report (when this test gave up on it) finds a
+# reader and ends, instead of waiting on for ever.
+release_stand_in() {
     if [[ -p $work/done ]]; then
         exec {unblock}<>"$work/done"
         exec {unblock}<&-
     fi
-    rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit release_stand_in
 data=$work/data
 mkdir -p "$data/applications" "$data/mime/packages" "$work/bin" "$work/Chess problems"
 entry_name=${entry##*/}
