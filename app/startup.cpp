@@ -7,11 +7,32 @@
 #include "window_services.h"
 
 #include <cstdio>
+#include <memory>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace Kestrov {
+
+namespace {
+
+// Qt wants a runtime folder and, when XDG_RUNTIME_DIR names none, makes
+// /tmp/runtime-USER and leaves it behind. A desktop session names one; a
+// start without a display (where the window only says that it cannot open)
+// gets a private folder instead, removed when the program ends.
+std::unique_ptr<QTemporaryDir> RuntimeFolderWithoutDisplay() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") ||
+        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return nullptr;
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (folder->isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder->path()));
+    return folder;
+}
+
+} // namespace
 
 void NameApplication() {
     QApplication::setApplicationName(QStringLiteral("Kestrov"));
@@ -26,6 +47,7 @@ int RunWindow(int& argc, char** argv) {
     std::vector<NativeString> files = ReadArguments(Platform::Arguments(argc, argv)).files;
     QuietToolkitWarnings();
     PreparePlatform();
+    const auto runtimeFolder = RuntimeFolderWithoutDisplay(); // outlives the application
     QApplication application(argc, argv);
     qInstallMessageHandler(nullptr); // the window's own warnings may help a user
     NameApplication();

@@ -63,7 +63,9 @@ constexpr int StartupRecords = 3;
 constexpr std::int64_t HugeLineBytes = 200'000'000;
 constexpr std::size_t CopyPiece = 64 * 1024;
 
-// What issue 10 aims at, printed beside the figures.
+// The figures the program aims at, printed beside the measured ones: time as
+// a multiple of the atomic copy (the floor of what the conversion promises),
+// and peak memory.
 constexpr double TargetRatio = 1.5;
 constexpr double StretchRatio = 1.25;
 constexpr double TargetPeakMiB = 32;

@@ -3,7 +3,7 @@
 # The posix thread model of the compiler gives the standard library its
 # threads and locks; -static keeps the compiler's runtime inside each .exe,
 # which then needs Windows' own DLLs only. Built programs run under Wine, in a prefix inside
-# the build folder, through cmake/wine-run.
+# the build folder, through scripts/wine-run.
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -22,4 +22,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Tests run the .exe files through Wine in the build folder's own prefix.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run;${CMAKE_BINARY_DIR}/wine-prefix)
+cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH KESTROV_SOURCE_ROOT)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTROV_SOURCE_ROOT}/scripts/wine-run;${CMAKE_BINARY_DIR}/wine-prefix)

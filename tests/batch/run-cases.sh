@@ -7,13 +7,14 @@
 #           as its last argument and runs the program with it in the current
 #           folder, returning its exit status
 #
-# Each case gets a fresh folder from mktemp, removed afterwards.
+# Each case gets a fresh folder in the scratch folder, removed afterwards.
 set -uo pipefail
 
 cases=$1
 system=$2
 shift 2
 run=("$@")
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
 
 example=$'[Event "Study 1"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n[Event "Study 2"]\r\n[Black "Draw"]\r\n8/8/8/8/8/8/5kq1/7K\r\n'
 output=$'[Event "Study 1"]\r\n[White "White to move"]\r\n[FEN "8/8/8/8/8/8/6k1/4K2R w"]\r\n*\r\n[Event "Study 2"]\r\n[White "Black to move"]\r\n[FEN "8/8/8/8/8/8/5kq1/7K b"]\r\n*\r\n'
@@ -49,6 +50,7 @@ entries() {
 passed=0
 failed=0
 failures=()
+make_scratch
 
 fail_case() { # name what
     failures+=("$1: $2")
@@ -65,7 +67,7 @@ while IFS= read -r line || [[ -n $line ]]; do
     errors=$(trim "$errors")
     after=$(trim "$after")
 
-    folder=$(mktemp -d)
+    folder=$(mktemp -d "$work/case.XXXXXX")
     failed_before=${#failures[@]}
     while IFS= read -r entry; do
         if [[ $entry == folder:* ]]; then

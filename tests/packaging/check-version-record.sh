@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Compiles the Windows resource script with the MinGW resource compiler, reads
 # the compiled resources back as text and checks the version record and icon.
 #   check-version-record.sh RC_FILE VERSION_TEXT
@@ -8,11 +8,10 @@
 rc_file=$1
 version_text=$2
 windres=x86_64-w64-mingw32-windres
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
 
-if ! command -v "$windres" >/dev/null 2>&1; then
-    echo "$windres is not installed; scripts/packages-test.txt lists the package that has it"
-    exit 1
-fi
+command -v "$windres" >/dev/null 2>&1 ||
+    fail "$windres is not installed; scripts/packages-test.txt lists the package that has it"
 
 # windres preprocesses the script with the MinGW C compiler unless told
 # otherwise; the host preprocessor does the same job for this plain script.
@@ -21,18 +20,14 @@ if ! command -v x86_64-w64-mingw32-gcc >/dev/null 2>&1; then
     preprocessor=--preprocessor=cpp
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_scratch
 
-"$windres" $preprocessor -i "$rc_file" -O res -o "$work/kestrov.res" || exit 1
-"$windres" -i "$work/kestrov.res" -O rc -o "$work/decompiled.rc" || exit 1
+"$windres" $preprocessor -i "$rc_file" -O res -o "$work/kestrov.res" || fail "$windres could not compile $rc_file"
+"$windres" -i "$work/kestrov.res" -O rc -o "$work/decompiled.rc" || fail "$windres could not read the compiled resources back"
 
 # 2.03.0016 -> "2, 3, 0, 16": major, minor, a zero, build.
 numbers=$(echo "$version_text" | awk -F. 'NF == 3 { printf "%d, %d, 0, %d", $1, $2, $3 }')
-if [ -z "$numbers" ]; then
-    echo "the version text $version_text is not of the form major.minor.build"
-    exit 1
-fi
+[[ -n $numbers ]] || fail "the version text $version_text is not of the form major.minor.build"
 
 failed=false
 expect() {

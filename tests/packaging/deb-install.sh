@@ -10,18 +10,13 @@
 set -euo pipefail
 build_dir=$(cd "$1" && pwd)
 version=$2
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
 
 for tool in cpack dpkg dpkg-deb file objdump ldd; do
     command -v "$tool" >/dev/null || fail "$tool is not installed; scripts/packages-test.txt lists the package that has it"
 done
 
-work=$(mktemp -d "$build_dir/deb-check.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+make_scratch "$build_dir"
 
 cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1 ||
     fail "cpack failed: $(cat "$work/cpack.log")"

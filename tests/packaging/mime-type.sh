@@ -8,11 +8,7 @@
 set -euo pipefail
 xml=$1
 type=application/x-fen
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
 
 for tool in xmllint update-mime-database; do
     command -v "$tool" >/dev/null || fail "$tool is missing (see scripts/packages-test.txt)"
@@ -25,8 +21,7 @@ fi
 
 xmllint --noout "$xml"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_scratch
 mkdir -p "$work/mime/packages"
 cp "$xml" "$work/mime/packages/"
 # Pointing XDG_DATA_HOME at the folder keeps the tool from remarking that

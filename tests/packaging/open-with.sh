@@ -17,11 +17,7 @@ program=$1
 window_entry=$2
 entry=$3
 xml=$4
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
 
 if ! command -v gio >/dev/null; then
     echo "skipped: gio is not installed (Debian package libglib2.0-bin, in scripts/packages-test.txt)"
@@ -40,17 +36,16 @@ for desktop_entry in "$window_entry" "$entry"; do
     [[ $exec_line == /*/kestrov\ * ]] || fail "${desktop_entry##*/}: Exec does not name the program by its path: $exec_line"
 done
 
-work=$(mktemp -d)
-cleanup() {
-    # A stand-in still waiting to report (when this test gave up on it)
-    # finds a reader and ends, instead of waiting on for ever.
+make_scratch
+# A stand-in still waiting to report (when this test gave up on it) finds a
+# reader and ends, instead of waiting on for ever.
+release_stand_in() {
     if [[ -p $work/done ]]; then
         exec {unblock}<>"$work/done"
         exec {unblock}<&-
     fi
-    rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit release_stand_in
 data=$work/data
 mkdir -p "$data/applications" "$data/mime/packages" "$work/bin" "$work/Chess problems"
 entry_name=${entry##*/}

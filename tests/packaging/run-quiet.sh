@@ -1,9 +1,10 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Runs a checking tool and fails when it exits non-zero or says anything.
 #   run-quiet.sh [--stdout-ok] [--optional] TOOL ARGS...
 # --stdout-ok: the tool's standard output is its product (a rendered page,
 #              say); only standard error must stay empty.
 # --optional:  a missing tool skips the test (status 77) instead of failing it.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
 
 stdout_ok=false
 optional=false
@@ -24,9 +25,9 @@ if ! command -v "$1" >/dev/null 2>&1; then
     exit 1
 fi
 
-out=$(mktemp)
-err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
+make_scratch
+out=$work/stdout
+err=$work/stderr
 
 "$@" >"$out" 2>"$err"
 status=$?

@@ -7,6 +7,7 @@
 #   pgn-extract.sh KESTROV
 set -euo pipefail
 program=$1
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
 
 # Debian installs pgn-extract into /usr/games, which not every PATH holds.
 PATH="$PATH:/usr/games"
@@ -15,13 +16,7 @@ if ! command -v pgn-extract >/dev/null; then
     exit 77
 fi
 
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_scratch
 
 # Four records with each kind of line end (CR LF, LF, lone CR, none at the
 # end), text beyond ASCII in a tag, lines the converter ignores and a second

@@ -1,23 +1,6 @@
-# Kestrov — what the tests in a real X server share (sourced by bash scripts).
-#
-# The sourcing script sets `work` (its scratch folder) and the array `pids`
-# (processes it ends on exit) before it calls start_xvfb.
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# Polls a command every 0.1 s until it succeeds, for up to
-# EVENTUALLY_SECONDS (10 by default).
-eventually() {
-    local tries=$((${EVENTUALLY_SECONDS:-10} * 10))
-    for ((try = 0; try < tries; try++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# Kestrov — what the tests in a real X server share (sourced by bash scripts,
+# after test-lib.sh and make_scratch: Xvfb and the drag source are among the
+# processes that end with the test, and their logs go into its scratch folder).
 
 # Starts Xvfb on a display number it picks itself (-displayfd), so that runs
 # beside each other, of any user, never take the same one; it reports the

@@ -13,28 +13,14 @@ launcher=$3
 program=$4
 zip=$5
 installer=${6:-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-work=$(mktemp -d)
+make_scratch
 install_folder=
-cleanup() {
-    rm -rf "$work"
+remove_installation() {
     [[ -z $install_folder ]] || rm -rf "$install_folder"
 }
-trap cleanup EXIT
-
-# Polls a command every 0.1 s for up to 30 s.
-eventually() {
-    for _ in $(seq 300); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+at_exit remove_installation
 
 # The zip: one folder, the very program that was built, and the read-me.
 (cd "$work" && cmake -E tar xf "$zip")

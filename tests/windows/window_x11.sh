@@ -22,8 +22,8 @@ program=$5
 picture=$6
 drag_source=${7:-}
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x11.sh"
-EVENTUALLY_SECONDS=20
 
 for tool in Xvfb xdotool xwininfo xprop import compare convert; do
     command -v "$tool" >/dev/null || fail "$tool is missing (see scripts/packages-test.txt)"
@@ -33,21 +33,17 @@ done
 exec {lock}>"$prefix.lock"
 flock "$lock"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
+make_scratch
+# The prefix goes back to 100 % and its server stops, with the test.
+leave_prefix() {
     if ${high_dpi:-false}; then
         "$wine_run" "$prefix" --stop
         KESTROV_WINE_DISPLAY= "$wine_run" "$prefix" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f \
             >/dev/null 2>&1 || true
     fi
     "$wine_run" "$prefix" --stop
-    rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit leave_prefix
 
 start_xvfb
 export KESTROV_WINE_DISPLAY=1
@@ -87,19 +83,21 @@ expect_end() { # how status
     [[ $status -eq $2 ]] || fail "$1 ended the program with status $status, not $2"
 }
 
-# Waits for a second window titled "Kestrov": a message box.
-find_box() {
+# A second window titled "Kestrov" (a message box), as `box`.
+box_shown() {
     local id
-    for _ in $(seq 200); do
-        for id in $(kestrov_windows); do
-            if [[ $id != "${window:-}" ]]; then
-                box=$id
-                return 0
-            fi
-        done
-        sleep 0.1
+    for id in $(kestrov_windows); do
+        if [[ $id != "${window:-}" ]]; then
+            box=$id
+            return 0
+        fi
     done
     return 1
+}
+
+# Waits for a message box.
+find_box() {
+    eventually box_shown
 }
 
 dismiss_box() {

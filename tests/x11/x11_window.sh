@@ -12,22 +12,14 @@ set -euo pipefail
 program=$1
 drag_source=$2
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x11.sh"
 
 for tool in Xvfb xdotool xwininfo xprop import; do
     command -v "$tool" >/dev/null || fail "$tool is missing (see scripts/packages-test.txt)"
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+make_scratch
 start_xvfb
 export QT_QPA_PLATFORM=xcb
 # Qt's runtime folder belongs to the run too (it would be /tmp/runtime-USER).
