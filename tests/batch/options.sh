@@ -5,10 +5,7 @@
 # Usage: options.sh PROGRAM
 set -euo pipefail
 program=$1
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
 
 for display in "" ":0"; do
     version=$(DISPLAY=$display "$program" --version) || fail "--version ended with $?"

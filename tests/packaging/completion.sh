@@ -3,13 +3,10 @@
 # and folders otherwise, and no options after "--".
 #   completion.sh COMPLETION_FILE
 set -euo pipefail
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-source "$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+completion=$1
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
+source "$completion"
+make_scratch
 cd "$work"
 mkdir sets
 touch a.fen B.FEN notes.txt

@@ -9,12 +9,8 @@ wine_run=$1
 prefix=$2
 program=$3
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
+make_scratch
 
 cp "$program" "$work/kestrov.exe"
 printf '[Event "E"]\r\n1/1\r\n' >"$work/set1.fen"
