@@ -58,15 +58,17 @@ drag_and_drop() {
     pids+=("$source_pid")
     eventually xdotool search --onlyvisible --name '^drag source$' >/dev/null ||
         fail "the drag source did not start: $(cat "$work/source.log")"
-    xdotool mousemove 100 80
-    sleep 0.2
-    xdotool mousedown 1
+    xdotool mousemove 100 80 mousedown 1
+    eventually grep -qx pressed "$work/source.log" || fail "the drag did not start: $(cat "$work/source.log")"
+    # Steps over the screen to the window, then small moves over it until the
+    # window has answered that it takes the drop.
     for step in 1 2 3 4 5 6; do
-        sleep 0.1
         xdotool mousemove $((100 + (left + 150 - 100) * step / 6)) $((80 + (top + 120 - 80) * step / 6))
     done
-    sleep 0.1
-    xdotool mousemove "$((left + 152))" "$((top + 120))"
-    sleep 0.1
+    nudge_until_accepted() {
+        xdotool mousemove "$((left + 150 + RANDOM % 5))" "$((top + 120))"
+        grep -qx accepted "$work/source.log"
+    }
+    eventually nudge_until_accepted || fail "the window did not take the drag: $(cat "$work/source.log")"
     xdotool mouseup 1
 }

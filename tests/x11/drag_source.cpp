@@ -5,7 +5,10 @@
 //        drag_source --raw FILE   a text/uri-list line "file://FILE" with the
 //                                 path's bytes as they are, not encoded, as
 //                                 some file managers (Xfe) send it
-// The window is 120 x 80 at 40, 40.
+// The window is 120 x 80 at 40, 40. It says on standard output what the test
+// waits for: "pressed" when the drag starts, "accepted" when a target takes
+// the drop's data (the XDND status of the window under the pointer), and
+// "ended" when the drag is over.
 
 #include <QApplication>
 #include <QByteArray>
@@ -14,10 +17,16 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
 namespace {
+
+void Say(const char* event) {
+    std::printf("%s\n", event);
+    std::fflush(stdout);
+}
 
 class DragSource : public QWidget {
   public:
@@ -36,7 +45,13 @@ class DragSource : public QWidget {
             data->setUrls({QUrl::fromLocalFile(QString::fromLocal8Bit(path_))});
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
+        connect(drag, &QDrag::actionChanged, this, [](Qt::DropAction action) {
+            if (action == Qt::CopyAction)
+                Say("accepted");
+        });
+        Say("pressed");
         drag->exec(Qt::CopyAction);
+        Say("ended");
     }
 
   private:
