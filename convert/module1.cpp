@@ -72,6 +72,7 @@ struct Outcome {
     RunEnd end;
     ExitStatus status;
     SystemError error;
+    std::uint64_t positionsLeftOut = 0;
 };
 
 Outcome Failure(SystemError error) {
@@ -89,8 +90,8 @@ Outcome Convert(const NativeString& path, RunServices& services, const RunOption
     // pump of another one cannot disturb it. The output reaches the disk block
     // by block; it replaces the .PGN only once it is complete.
     OutputFile output(OutputPathFor(path));
-    ConverterValues values(&output,
-                           std::max<std::size_t>(options.outputBlock, MinimumOutputLength));
+    ConverterValues values(&output, std::max<std::size_t>(options.outputBlock, MinimumOutputLength),
+                           options.format);
     FileSource source(input);
     LineReader reader(source, options.inputBlock);
     Progress progress(endLocation);
@@ -128,10 +129,10 @@ Outcome Convert(const NativeString& path, RunServices& services, const RunOption
     (void)input.Close(); // read only: nothing to lose
 
     if (values.pgnText.size() < MinimumOutputLength)
-        return {RunEnd::Failed, ExitNothingToConvert, {}};
+        return {RunEnd::Failed, ExitNothingToConvert, {}, values.positionsLeftOut};
     if (SystemError error = output.Commit(values.pgnText.Pending()); error.failed())
         return Failure(std::move(error));
-    return {RunEnd::Finished, ExitWritten, {}};
+    return {RunEnd::Finished, ExitWritten, {}, values.positionsLeftOut};
 }
 
 } // namespace
@@ -169,11 +170,11 @@ RunResult ConvertFile(NativeView inputPath, RunServices& services, const RunOpti
             return ReportFailure(outcome.error, services);
         services.ShowMessage("Conversion failed due to invalid FEN file!",
                              MessageIcon::Exclamation);
-        return EndRun({RunEnd::Failed, ExitNothingToConvert}, services);
+        return EndRun({RunEnd::Failed, ExitNothingToConvert, outcome.positionsLeftOut}, services);
     case RunEnd::Finished:
         break;
     }
-    return EndRun({RunEnd::Finished, ExitWritten}, services);
+    return EndRun({RunEnd::Finished, ExitWritten, outcome.positionsLeftOut}, services);
 }
 
 } // namespace Kestrov::Module1

@@ -2,10 +2,12 @@
 
 #pragma once
 
+#include "converter.h"
 #include "platform.h"
 #include "run_services.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace Kestrov::Module1 {
 
@@ -18,13 +20,16 @@ enum class RunEnd {
 
 struct RunResult {
     RunEnd end;
-    ExitStatus status; // what a batch run ends the program with
+    ExitStatus status;                  // what a batch run ends the program with
+    std::uint64_t positionsLeftOut = 0; // standard format: position lines without a board
 };
 
-// Block sizes of a run; tests make them small to cross block edges often.
+// The output format, and block sizes that tests make small to cross block
+// edges often.
 struct RunOptions {
     std::size_t inputBlock = std::size_t{256} << 10;
     std::size_t outputBlock = std::size_t{256} << 10;
+    OutputFormat format = OutputFormat::Original;
 };
 
 // Converts the position file named by `inputPath` (double quotes allowed)
