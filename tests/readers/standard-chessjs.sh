@@ -17,7 +17,7 @@ if [[ ! -f $readers/node_modules/chess.js/package.json ]] ||
     mkdir -p "$readers"
     timeout 300 npm install --prefix "$readers" --cache "$readers/npm-cache" --no-audit --no-fund \
         --no-save "chess.js@$version" >"$work/npm.log" 2>&1 ||
-        skip "chess.js could not be installed from the npm registry: $(tail -3 "$work/npm.log")"
+        skip "chess.js could not be installed from the npm registry: $(grep -m1 -E '^npm (error|ERR)' "$work/npm.log" || tail -1 "$work/npm.log")"
 fi
 
 prepare_standard_sets "$1" "$2"
