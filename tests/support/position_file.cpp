@@ -12,36 +12,6 @@ namespace Kestrov::Testing {
 
 namespace {
 
-// Piece placement of a plausible position: a few pieces on an 8 x 8 board.
-std::string RandomPlacement(std::mt19937& random) {
-    static constexpr char Pieces[] = "PPPPNBRQKpppppnbrqk";
-    std::string board(64, ' ');
-    const int count = 6 + static_cast<int>(random() % 20);
-    for (int i = 0; i < count; ++i)
-        board[random() % 64] = Pieces[random() % (sizeof(Pieces) - 1)];
-
-    std::string fen;
-    for (int rank = 0; rank < 8; ++rank) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const char square = board[static_cast<std::size_t>(rank * 8 + file)];
-            if (square == ' ') {
-                ++empty;
-                continue;
-            }
-            if (empty)
-                fen += static_cast<char>('0' + empty);
-            empty = 0;
-            fen += square;
-        }
-        if (empty)
-            fen += static_cast<char>('0' + empty);
-        if (rank < 7)
-            fen += '/';
-    }
-    return fen;
-}
-
 // A board from a8 to h1, rank by rank; ' ' for an empty square. Files and
 // ranks count from 1.
 using Squares = std::array<char, 64>;
@@ -115,6 +85,17 @@ std::string PlacementOf(const Squares& board) {
             fen += '/';
     }
     return fen;
+}
+
+// Piece placement of a plausible position: a few pieces on an 8 x 8 board.
+std::string RandomPlacement(std::mt19937& random) {
+    static constexpr char Pieces[] = "PPPPNBRQKpppppnbrqk";
+    Squares board;
+    board.fill(' ');
+    const int count = 6 + static_cast<int>(random() % 20);
+    for (int i = 0; i < count; ++i)
+        board[random() % 64] = Pieces[random() % (sizeof(Pieces) - 1)];
+    return PlacementOf(board);
 }
 
 struct Problem {
