@@ -8,14 +8,21 @@ namespace Kestrov {
 
 namespace {
 
-constexpr std::string_view Pieces = "pnbrqkPNBRQK";
-constexpr char Empty = '1';
+constexpr char Empty = ' ';
 
-// The squares from a8 to h1, rank by rank, as a FEN lists them.
-using Board = std::array<char, 64>;
+// What each character stands for in a board: the number of squares of a
+// digit from 1 to 8, and 1 for a piece letter; 0 for any other character.
+constexpr std::array<std::uint8_t, 256> SquareCount = [] {
+    std::array<std::uint8_t, 256> count{};
+    for (int digit = 1; digit <= 8; ++digit)
+        count[static_cast<std::size_t>('0' + digit)] = static_cast<std::uint8_t>(digit);
+    for (const char piece : std::string_view("pnbrqkPNBRQK"))
+        count[static_cast<unsigned char>(piece)] = 1;
+    return count;
+}();
 
-constexpr std::size_t Square(int file, int rank) {
-    return static_cast<std::size_t>((8 - rank) * 8 + (file - 1));
+bool IsDigit(char c) {
+    return c >= '1' && c <= '8';
 }
 
 bool IsBlank(char c) {
@@ -33,34 +40,6 @@ std::string_view NextField(std::string_view& rest) {
     const std::string_view field = rest.substr(start, end - start);
     rest.remove_prefix(end);
     return field;
-}
-
-// Eight ranks separated by "/", each of eight squares in piece letters and
-// digits 1 to 8.
-bool ReadBoard(std::string_view field, Board& board) {
-    std::size_t square = 0;
-    int ranks = 1;
-    int files = 0;
-    for (const char c : field) {
-        if (c == '/') {
-            if (files != 8 || ++ranks > 8)
-                return false;
-            files = 0;
-        } else if (c >= '1' && c <= '8') {
-            files += c - '0';
-            if (files > 8)
-                return false;
-            for (int i = 0; i < c - '0'; ++i)
-                board[square++] = Empty;
-        } else if (Pieces.find(c) != std::string_view::npos) {
-            if (++files > 8)
-                return false;
-            board[square++] = c;
-        } else {
-            return false;
-        }
-    }
-    return ranks == 8 && files == 8;
 }
 
 // A number of one to six digits; `number` changes only when the field is one.
@@ -98,8 +77,21 @@ bool ReadCastling(std::string_view field, unsigned& rights) {
     return true;
 }
 
+// What stands on a square of a board in its shortest form; Empty for nothing.
+char SquareOf(std::string_view board, int file, int rank) {
+    std::size_t at = 0;
+    for (int skipped = 8; skipped > rank; --skipped)
+        at = board.find('/', at) + 1;
+    for (int square = 1;; ++at) {
+        const char c = board[at];
+        square += IsDigit(c) ? c - '0' : 1;
+        if (square > file)
+            return IsDigit(c) ? Empty : c;
+    }
+}
+
 // Keeps the rights whose king and rook stand on their first squares.
-unsigned PossibleCastling(unsigned rights, const Board& board) {
+unsigned PossibleCastling(unsigned rights, std::string_view board) {
     struct Right {
         char king, rook;
         int rank, rookFile;
@@ -109,8 +101,8 @@ unsigned PossibleCastling(unsigned rights, const Board& board) {
     unsigned kept = 0;
     for (unsigned i = 0; i < 4; ++i) {
         const Right& right = Table[i];
-        if ((rights & (1u << i)) && board[Square(5, right.rank)] == right.king &&
-            board[Square(right.rookFile, right.rank)] == right.rook)
+        if ((rights & (1u << i)) && SquareOf(board, 5, right.rank) == right.king &&
+            SquareOf(board, right.rookFile, right.rank) == right.rook)
             kept |= 1u << i;
     }
     return kept;
@@ -132,12 +124,12 @@ bool ReadEnPassant(std::string_view field, int& file, int& rank) {
 
 // The square behind a pawn that has just moved two squares: empty, with the
 // square it came from empty and the pawn in front, on the side not to move.
-bool PossibleEnPassant(int file, int rank, bool whiteToMove, const Board& board) {
+bool PossibleEnPassant(int file, int rank, bool whiteToMove, std::string_view board) {
     if (rank != (whiteToMove ? 6 : 3))
         return false;
     const int ahead = whiteToMove ? -1 : 1;
-    return board[Square(file, rank)] == Empty && board[Square(file, rank - ahead)] == Empty &&
-           board[Square(file, rank + ahead)] == (whiteToMove ? 'p' : 'P');
+    return SquareOf(board, file, rank) == Empty && SquareOf(board, file, rank - ahead) == Empty &&
+           SquareOf(board, file, rank + ahead) == (whiteToMove ? 'p' : 'P');
 }
 
 class Writer {
@@ -166,35 +158,51 @@ class Writer {
     std::size_t length_ = 0;
 };
 
-// The board in its shortest form: each run of empty squares as one digit.
-void PutBoard(Writer& out, const Board& board) {
-    for (int rank = 8; rank >= 1; --rank) {
-        int empty = 0;
-        for (int file = 1; file <= 8; ++file) {
-            const char square = board[Square(file, rank)];
-            if (square == Empty) {
-                ++empty;
-                continue;
-            }
+// Writes a board field in its shortest form, each run of empty squares as
+// one digit, while checking it: eight ranks separated by "/", each of eight
+// squares in piece letters and digits 1 to 8. False when it is not a board.
+bool PutBoard(Writer& out, std::string_view field) {
+    int ranks = 1;
+    int files = 0;
+    int empty = 0; // the empty squares not yet written
+    for (const char c : field) {
+        if (c == '/') {
+            if (files != 8 || ++ranks > 8)
+                return false;
             if (empty > 0)
                 out.Put(static_cast<char>('0' + empty));
-            empty = 0;
-            out.Put(square);
+            out.Put('/');
+            files = empty = 0;
+            continue;
+        }
+        const int squares = SquareCount[static_cast<unsigned char>(c)];
+        files += squares;
+        if (squares == 0 || files > 8)
+            return false;
+        if (IsDigit(c)) {
+            empty += squares;
+            continue;
         }
         if (empty > 0)
             out.Put(static_cast<char>('0' + empty));
-        if (rank > 1)
-            out.Put('/');
+        empty = 0;
+        out.Put(c);
     }
+    if (ranks != 8 || files != 8)
+        return false;
+    if (empty > 0)
+        out.Put(static_cast<char>('0' + empty));
+    return true;
 }
 
 } // namespace
 
 bool FenFields::Read(std::string_view line, bool whiteByDefault) {
     std::string_view rest = line;
-    Board board{};
-    if (!ReadBoard(NextField(rest), board))
+    Writer out(text_);
+    if (!PutBoard(out, NextField(rest)))
         return false;
+    const std::string_view board(text_.data(), out.Length());
 
     // Each field is read only when the ones before it were.
     whiteToMove_ = whiteByDefault;
@@ -217,8 +225,6 @@ bool FenFields::Read(std::string_view line, bool whiteByDefault) {
     if (passedFile != 0 && !PossibleEnPassant(passedFile, passedRank, whiteToMove_, board))
         passedFile = 0;
 
-    Writer out(text_);
-    PutBoard(out, board);
     out.Put(whiteToMove_ ? " w " : " b ");
     if (castling == 0)
         out.Put('-');
