@@ -201,11 +201,13 @@ void ApplyRules(ConverterValues& values, std::string_view line) {
         break;
     case EventTag:
         // After an Ask tag line the file's own Event tags are dropped.
-        if (!values.askSeen && standard) {
-            KeepEventValue(values.eventValue, line);
-        } else if (!values.askSeen) {
-            values.pgnText.append(line);
-            values.pgnText.append(CrLf);
+        if (!values.askSeen) {
+            if (standard) {
+                KeepEventValue(values.eventValue, line);
+            } else {
+                values.pgnText.append(line);
+                values.pgnText.append(CrLf);
+            }
         }
         values.state = ExpectPosition;
         break;

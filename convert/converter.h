@@ -52,7 +52,7 @@ struct ConverterValues {
     OutputText pgnText;          // the output so far
 
     OutputFormat format;                // chosen for the run; a reset keeps it
-    std::string eventValue;             // Standard: the next record's Event, unescaped; empty: "?"
+    std::string eventValue;             // Standard: the next record's Event as read; empty: "?"
     std::uint64_t positionsLeftOut = 0; // Standard: position lines that held no board
 };
 
