@@ -179,8 +179,10 @@ Problem LegalProblem(std::mt19937& random) {
         if (Attacked(board, file, rank, problem.white))
             continue;
         problem.placement = PlacementOf(board);
+        // A count and a character: for a literal here, GCC 12 at -O3 warns of
+        // an overlapping copy that cannot happen.
         if (problem.castling.empty())
-            problem.castling = "-";
+            problem.castling.assign(1, '-');
         return problem;
     }
 }
