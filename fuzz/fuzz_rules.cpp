@@ -334,7 +334,8 @@ std::string Blanked(std::string_view text) {
 
 // One standard record, written for the position line `line`; `white` is the
 // side the original format's White tag states; `eventLines` are the Event and
-// rewritten Ask lines of the input, one of which the Event must come from.
+// rewritten Ask lines since the last position taken, with control characters
+// as blanks: the Event must come from one of them.
 void CheckStandardRecord(std::string_view record, std::string_view line, bool white,
                          const std::vector<std::string>& eventLines) {
     constexpr std::string_view Middle =
@@ -357,10 +358,9 @@ void CheckStandardRecord(std::string_view record, std::string_view line, bool wh
     const std::string_view fen = rest.substr(0, rest.size() - End.size());
 
     const std::string value = Unescaped(event);
-    Check(value == "?" || std::any_of(eventLines.begin(), eventLines.end(),
-                                      [&](const std::string& eventLine) {
-                                          return Contains(Blanked(eventLine), value);
-                                      }),
+    Check(value == "?" ||
+              std::any_of(eventLines.begin(), eventLines.end(),
+                          [&](const std::string& eventLine) { return Contains(eventLine, value); }),
           "an Event that no Event or Ask line holds", event);
 
     const std::vector<std::string_view> fields = Fields(fen);
@@ -415,9 +415,9 @@ std::string RunStandard(const std::vector<std::string_view>& lines) {
     std::vector<std::string> eventLines;
     for (const std::string_view line : lines) {
         if (IsEventTagLine(line))
-            eventLines.emplace_back(line);
+            eventLines.push_back(Blanked(line));
         else if (IsAskTagLine(line))
-            eventLines.push_back(AskAsEvent(line));
+            eventLines.push_back(Blanked(AskAsEvent(line)));
         const std::uint64_t originalBefore = original.pgnText.size();
         const std::uint64_t before = standard.pgnText.size();
         const std::uint64_t leftOutBefore = standard.positionsLeftOut;
@@ -445,6 +445,7 @@ std::string RunStandard(const std::vector<std::string_view>& lines) {
         Check(leftOut == added.empty(), "a line both written and left out, or neither", added);
         if (!leftOut)
             CheckStandardRecord(added, line, originalAdded.starts_with(WhiteToMove), eventLines);
+        eventLines.clear();
     }
     return std::string(standard.pgnText.Pending());
 }
