@@ -58,18 +58,20 @@ class TerminalProgress : public RunServices {
 
 ExitStatus RunBatchFiles(const Invocation& invocation, bool terminal, const LineWriter& write) {
     TerminalProgress progress(!invocation.quiet && terminal, write);
+    Module1::RunOptions options;
+    options.format = invocation.standardFormat ? OutputFormat::Standard : OutputFormat::Original;
     ExitStatus worst = ExitWritten;
     const std::size_t count = invocation.files.size();
     for (std::size_t index = 0; index < count; ++index) {
         const NativeString& path = invocation.files[index];
         progress.Start(path, index, count);
-        const RunReport report = Module1::ConvertFile(path, progress);
+        const RunReport report = Module1::ConvertFile(path, progress, options);
         progress.Clear();
+        if (report.outcome == RunOutcome::Written && !invocation.quiet)
+            write(MessageLine(
+                path, "written as " + Platform::PathForDisplay(Module1::OutputPathFor(path))));
         if (report.message)
             write(MessageLine(path, report.message->text));
-        else if (!invocation.quiet)
-            write(MessageLine(path, "written as " +
-                                        Platform::PathForDisplay(Module1::OutputPathFor(path))));
         worst = std::max(worst, report.Status());
     }
     return worst;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace Kestrov::Module1 {
@@ -64,6 +65,18 @@ class FileSource : public ByteSource {
     bool stopped_ = false;
 };
 
+// What a written file lacks, in the standard format: position lines whose
+// first field is no board a reader could set up.
+std::optional<RunMessage> LeftOutMessage(std::uint64_t positionsLeftOut) {
+    if (positionsLeftOut == 0)
+        return std::nullopt;
+    const std::string count = std::to_string(positionsLeftOut);
+    return RunMessage{positionsLeftOut == 1
+                          ? "1 position was left out: its line holds no valid board."
+                          : count + " positions were left out: their lines hold no valid board.",
+                      MessageIcon::Exclamation};
+}
+
 // The percentage went out of range: the file grew while it was read.
 SystemError OutOfRangeError() {
     return {ERANGE, std::strerror(ERANGE)};
@@ -73,7 +86,8 @@ SystemError OutOfRangeError() {
 // removed, by the time it returns.
 struct Conversion {
     RunOutcome outcome;
-    SystemError error; // for RunOutcome::Failed
+    SystemError error;                  // for RunOutcome::Failed
+    std::uint64_t positionsLeftOut = 0; // position lines without a valid board
 };
 
 Conversion Failure(SystemError error) {
@@ -91,8 +105,8 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
     // pump of another one cannot disturb it. The output reaches the disk block
     // by block; it replaces the .PGN only once it is complete.
     OutputFile output(OutputPathFor(path));
-    ConverterValues values(&output,
-                           std::max<std::size_t>(options.outputBlock, MinimumOutputLength));
+    ConverterValues values(&output, std::max<std::size_t>(options.outputBlock, MinimumOutputLength),
+                           options.format);
     FileSource source(input, services);
     LineReader reader(source, options.inputBlock);
     Progress progress(endLocation);
@@ -131,10 +145,10 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
     (void)input.Close(); // read only: nothing to lose
 
     if (values.pgnText.size() < MinimumOutputLength)
-        return {RunOutcome::NothingToConvert, {}};
+        return {RunOutcome::NothingToConvert, {}, values.positionsLeftOut};
     if (SystemError error = output.Commit(values.pgnText.Pending()); error.failed())
         return Failure(std::move(error));
-    return {RunOutcome::Written, {}};
+    return {RunOutcome::Written, {}, values.positionsLeftOut};
 }
 
 } // namespace
@@ -174,14 +188,18 @@ RunReport ConvertFile(NativeView inputPath, RunServices& services, const RunOpti
         return {.outcome = RunOutcome::NothingToConvert,
                 .message = RunMessage{"Conversion failed due to invalid FEN file!",
                                       MessageIcon::Exclamation},
-                .endProgram = false};
+                .endProgram = false,
+                .positionsLeftOut = conversion.positionsLeftOut};
     case RunOutcome::Stopped:
         return {.outcome = RunOutcome::Stopped, .message = {}, .endProgram = true};
     case RunOutcome::Written:
     case RunOutcome::WrongExtension:
         break;
     }
-    return {.outcome = RunOutcome::Written, .message = {}, .endProgram = false};
+    return {.outcome = RunOutcome::Written,
+            .message = LeftOutMessage(conversion.positionsLeftOut),
+            .endProgram = false,
+            .positionsLeftOut = conversion.positionsLeftOut};
 }
 
 } // namespace Kestrov::Module1

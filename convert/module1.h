@@ -2,18 +2,22 @@
 
 #pragma once
 
+#include "converter.h"
 #include "platform.h"
 #include "run_report.h"
 #include "run_services.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace Kestrov::Module1 {
 
-// Block sizes of a run; tests make them small to cross block edges often.
+// The output format, and block sizes that tests make small to cross block
+// edges often.
 struct RunOptions {
     std::size_t inputBlock = std::size_t{256} << 10;
     std::size_t outputBlock = std::size_t{256} << 10;
+    OutputFormat format = OutputFormat::Original;
 };
 
 // Converts the position file at `inputPath` into a ".PGN" file beside it,

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,8 @@ struct RunReport {
     // The program must end, even with a window: after a wrong extension, and
     // after a run that stopped because the program is ending.
     bool endProgram = false;
+    // In the standard format: position lines not written, for want of a board.
+    std::uint64_t positionsLeftOut = 0;
 
     ExitStatus Status() const;
 };

@@ -7,18 +7,27 @@
 // LF; the output is a sequence of copied or rewritten tag lines and whole
 // records; each FEN tag holds a line of the input; all of it in input order.
 //
+// The same lines go through the rules in the standard format, in step with
+// the original one: the state machine must move the same way, and where the
+// original writes a record the standard format writes one record of its fixed
+// shape, or counts the line as left out exactly when its first field is not a
+// board. Each standard record's FEN is checked against the line: the same
+// squares, a side that agrees with the White tag, and fields a reader accepts.
+//
 // The same bytes then go through the LineReader, read in pieces of random
 // sizes into blocks of a random size, so that lines, CR LF pairs and tag lines
 // are cut at every kind of place: it must give the same lines, count every
 // byte, and the rules fed from it into small output blocks passed to a sink
-// must write the same text. A sink that fails must keep its failure. The sizes
-// come from a hash of the input, so a finding replays exactly.
+// must write the same text, in both formats. A sink that fails must keep its
+// failure. The sizes come from a hash of the input, so a finding replays
+// exactly.
 
 #include "converter.h"
 #include "line_reader.h"
 #include "output_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -221,6 +230,226 @@ std::string RunRules(const std::vector<std::string_view>& lines) {
     return text;
 }
 
+// The squares of a board field, a8 to h1, '.' for an empty one; empty when
+// the field is not eight ranks of eight squares in piece letters and digits.
+std::string Squares(std::string_view board) {
+    std::string squares;
+    std::size_t rankStart = 0;
+    int ranks = 0;
+    for (std::size_t at = 0; at <= board.size(); ++at) {
+        if (at < board.size() && board[at] != '/')
+            continue;
+        const std::string_view rank = board.substr(rankStart, at - rankStart);
+        rankStart = at + 1;
+        ++ranks;
+        std::size_t width = 0;
+        for (const char c : rank) {
+            if (c >= '1' && c <= '8') {
+                squares.append(static_cast<std::size_t>(c - '0'), '.');
+                width += static_cast<std::size_t>(c - '0');
+            } else if (Contains("pnbrqkPNBRQK", std::string_view(&c, 1))) {
+                squares += c;
+                ++width;
+            } else {
+                return {};
+            }
+        }
+        if (width != 8)
+            return {};
+    }
+    return ranks == 8 ? squares : std::string();
+}
+
+// The fields of a line, split at blanks and tabs.
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+            ++at;
+        const std::size_t start = at;
+        while (at < line.size() && line[at] != ' ' && line[at] != '\t')
+            ++at;
+        if (at > start)
+            fields.push_back(line.substr(start, at - start));
+    }
+    return fields;
+}
+
+// No two digits side by side: each run of empty squares is one digit.
+bool Shortest(std::string_view board) {
+    for (std::size_t at = 1; at < board.size(); ++at)
+        if (std::isdigit(static_cast<unsigned char>(board[at - 1])) &&
+            std::isdigit(static_cast<unsigned char>(board[at])))
+            return false;
+    return true;
+}
+
+// "-", or some of K, Q, k and q, each once, in that order.
+bool CastlingInOrder(std::string_view castling) {
+    if (castling == "-")
+        return true;
+    std::size_t next = 0;
+    for (const char c : castling) {
+        const std::size_t at = std::string_view("KQkq").find(c, next);
+        if (at == std::string_view::npos)
+            return false;
+        next = at + 1;
+    }
+    return !castling.empty();
+}
+
+bool IsNumber(std::string_view field) {
+    return !field.empty() && field.size() <= 6 &&
+           field.find_first_not_of("0123456789") == std::string_view::npos &&
+           (field == "0" || field.front() != '0');
+}
+
+// A tag value as written: every double quote and backslash escaped, no
+// control character, and not empty. Returns the value unescaped.
+std::string Unescaped(std::string_view value) {
+    Check(!value.empty(), "an empty tag value");
+    std::string plain;
+    for (std::size_t at = 0; at < value.size(); ++at) {
+        const char c = value[at];
+        Check(c != '"' && (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f),
+              "a tag value with a bare double quote or a control character", value);
+        if (c == '\\') {
+            Check(at + 1 < value.size() && (value[at + 1] == '"' || value[at + 1] == '\\'),
+                  "a backslash that escapes nothing", value);
+            ++at;
+        }
+        plain += value[at];
+    }
+    return plain;
+}
+
+std::string Blanked(std::string_view text) {
+    std::string blanked(text);
+    for (char& c : blanked)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    return blanked;
+}
+
+// One standard record, written for the position line `line`; `white` is the
+// side the original format's White tag states; `eventLines` are the Event and
+// rewritten Ask lines since the last position taken, with control characters
+// as blanks: the Event must come from one of them.
+void CheckStandardRecord(std::string_view record, std::string_view line, bool white,
+                         const std::vector<std::string>& eventLines) {
+    constexpr std::string_view Middle =
+        "\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n[White \"";
+    constexpr std::string_view Tail =
+        "\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n[SetUp \"1\"]\r\n[FEN \"";
+    constexpr std::string_view End = "\"]\r\n\r\n*\r\n\r\n";
+    Check(record.starts_with("[Event \"") && record.ends_with(End), "a record of another shape",
+          record);
+    const std::size_t middle = record.find(Middle);
+    Check(middle != std::string_view::npos, "a record without the roster", record);
+    const std::string_view event = record.substr(8, middle - 8);
+    std::string_view rest = record.substr(middle + Middle.size());
+    Check(rest.starts_with("White to move") || rest.starts_with("Black to move"),
+          "a White tag that states no side", record);
+    const bool whiteTag = rest.starts_with("White");
+    rest.remove_prefix(13);
+    Check(rest.starts_with(Tail), "a record without Black, Result, SetUp and FEN in order", record);
+    rest.remove_prefix(Tail.size());
+    const std::string_view fen = rest.substr(0, rest.size() - End.size());
+
+    const std::string value = Unescaped(event);
+    Check(value == "?" ||
+              std::any_of(eventLines.begin(), eventLines.end(),
+                          [&](const std::string& eventLine) { return Contains(eventLine, value); }),
+          "an Event that no Event or Ask line holds", event);
+
+    const std::vector<std::string_view> fields = Fields(fen);
+    const std::vector<std::string_view> given = Fields(line);
+    Check(fields.size() == 6 && fen.find_first_of("\t\"\\") == std::string_view::npos &&
+              fen.find("  ") == std::string_view::npos && !fen.starts_with(' ') &&
+              !fen.ends_with(' '),
+          "a FEN that is not six fields with a blank between them", fen);
+    const std::string squares = Squares(fields[0]);
+    Check(!squares.empty() && squares == Squares(given[0]), "a board other than the line's", fen);
+    Check(Shortest(fields[0]), "a board not in its shortest form", fen);
+    const bool sideGiven = given.size() > 1 && (given[1] == "w" || given[1] == "b");
+    Check(fields[1] == (sideGiven ? given[1] : (white ? "w" : "b")),
+          "a side other than the line's or the marker's", fen);
+    Check(whiteTag == (fields[1] == "w"), "the White tag contradicts the FEN", fen);
+
+    const auto at = [&squares](int file, int rank) {
+        return squares[static_cast<std::size_t>((8 - rank) * 8 + file - 1)];
+    };
+    const std::string_view castling = fields[2];
+    Check(CastlingInOrder(castling), "castling rights out of order", fen);
+    for (const char right : castling) {
+        const bool whiteRight = right == 'K' || right == 'Q';
+        const int rank = whiteRight ? 1 : 8;
+        const int rookFile = right == 'K' || right == 'k' ? 8 : 1;
+        Check(right == '-' || (at(5, rank) == (whiteRight ? 'K' : 'k') &&
+                               at(rookFile, rank) == (whiteRight ? 'R' : 'r')),
+              "a castling right without its king and rook", fen);
+    }
+    const std::string_view passed = fields[3];
+    if (passed != "-") {
+        Check(passed.size() == 2 && passed[0] >= 'a' && passed[0] <= 'h',
+              "an en-passant field that is no square", fen);
+        const int file = passed[0] - 'a' + 1;
+        const bool whiteMoves = fields[1] == "w";
+        Check(passed[1] == (whiteMoves ? '6' : '3') && at(file, whiteMoves ? 6 : 3) == '.' &&
+                  at(file, whiteMoves ? 7 : 2) == '.' &&
+                  at(file, whiteMoves ? 5 : 4) == (whiteMoves ? 'p' : 'P'),
+              "an en-passant square without the pawn that passed it", fen);
+    }
+    Check(IsNumber(fields[4]) && IsNumber(fields[5]) && fields[5] != "0",
+          "a half-move clock or move number a reader refuses", fen);
+}
+
+// Runs the rules in both formats side by side and checks the standard one
+// against the original; returns the standard text.
+std::string RunStandard(const std::vector<std::string_view>& lines) {
+    ConverterValues original;
+    ConverterValues standard(nullptr, OutputText::DefaultBlock, OutputFormat::Standard);
+    ResetConverter(original);
+    ResetConverter(standard);
+    std::vector<std::string> eventLines;
+    for (const std::string_view line : lines) {
+        if (IsEventTagLine(line))
+            eventLines.push_back(Blanked(line));
+        else if (IsAskTagLine(line))
+            eventLines.push_back(Blanked(AskAsEvent(line)));
+        const std::uint64_t originalBefore = original.pgnText.size();
+        const std::uint64_t before = standard.pgnText.size();
+        const std::uint64_t leftOutBefore = standard.positionsLeftOut;
+        ApplyRules(original, line);
+        ApplyRules(standard, line);
+        Check(standard.state == original.state && standard.sideMarker == original.sideMarker &&
+                  standard.askSeen == original.askSeen,
+              "the formats' state machines went apart", line);
+
+        const std::string_view originalAdded =
+            original.pgnText.Pending().substr(static_cast<std::size_t>(originalBefore));
+        const std::string_view added =
+            standard.pgnText.Pending().substr(static_cast<std::size_t>(before));
+        const bool wroteRecord = Contains(originalAdded, "\r\n[FEN \"");
+        const bool leftOut = standard.positionsLeftOut != leftOutBefore;
+        if (!wroteRecord) {
+            Check(added.empty() && !leftOut, "a standard record where the original has none",
+                  added);
+            continue;
+        }
+        Check(standard.positionsLeftOut <= leftOutBefore + 1, "more than one line left out", line);
+        Check(leftOut ==
+                  Squares(Fields(line).empty() ? std::string_view() : Fields(line)[0]).empty(),
+              "a board left out, or a line that is none written", line);
+        Check(leftOut == added.empty(), "a line both written and left out, or neither", added);
+        if (!leftOut)
+            CheckStandardRecord(added, line, originalAdded.starts_with(WhiteToMove), eventLines);
+        eventLines.clear();
+    }
+    return std::string(standard.pgnText.Pending());
+}
+
 // SplitMix64 over an FNV-1a hash of the input.
 class Random {
   public:
@@ -315,13 +544,13 @@ class StringSink final : public OutputSink {
 // through the rules into small output blocks: the same lines, every byte
 // counted, and the same text as from the reference lines.
 void CheckBlockReader(std::string_view bytes, const std::vector<InputLine>& input,
-                      std::string_view expected, Random& random) {
+                      std::string_view expected, OutputFormat format, Random& random) {
     const std::size_t inputBlock = random.Size(bytes.size() + 1);
     PieceSource source(bytes, random, random.Size(bytes.size()));
     LineReader reader(source, inputBlock);
     const std::size_t outputBlock = random.Size(64);
     StringSink sink;
-    ConverterValues values(&sink, outputBlock);
+    ConverterValues values(&sink, outputBlock, format);
     ResetConverter(values);
 
     std::size_t next = 0; // the next reference line
@@ -363,9 +592,9 @@ void CheckBlockReader(std::string_view bytes, const std::vector<InputLine>& inpu
 // returned by every later flush, nothing more is written, and what was
 // written is the start of the text.
 void CheckFailingSink(const std::vector<std::string_view>& lines, std::string_view expected,
-                      Random& random) {
+                      OutputFormat format, Random& random) {
     StringSink sink(random.Between(1, 4));
-    ConverterValues values(&sink, random.Size(64));
+    ConverterValues values(&sink, random.Size(64), format);
     ResetConverter(values);
     for (const std::string_view line : lines)
         ApplyRules(values, line);
@@ -390,8 +619,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lines.push_back(line.text);
 
     const std::string text = RunRules(lines);
+    const std::string standard = RunStandard(lines);
     Random random(bytes);
-    CheckBlockReader(bytes, input, text, random);
-    CheckFailingSink(lines, text, random);
+    CheckBlockReader(bytes, input, text, OutputFormat::Original, random);
+    CheckFailingSink(lines, text, OutputFormat::Original, random);
+    CheckBlockReader(bytes, input, standard, OutputFormat::Standard, random);
+    CheckFailingSink(lines, standard, OutputFormat::Standard, random);
     return 0;
 }

@@ -278,3 +278,75 @@ TEST_CASE("run: a file name that is not UTF-8 keeps its bytes") {
         CHECK_EQ(Entries(dir.Path()), Names({"\xe9TUDE.PGN", "\xe9tude.fen"}));
     }
 }
+
+TEST_CASE("run: the standard format, chosen per run, counts the positions it leaves out") {
+    constexpr std::string_view Input = "[Event \"Study 1\"]\r\n[White \"Mate in 2\"]\r\n"
+                                       "8/8/8/8/8/8/6k1/4K2R\r\n[Event \"Broken\"]\r\n"
+                                       "8/8/8/8/8/8/6k1\r\n[Event \"Study 2\"]\r\n"
+                                       "[Black \"Draw\"]\r\n8/8/8/8/8/8/5kq1/7K b - - 0 1\r\n";
+    constexpr std::string_view Record1 =
+        "[Event \"Study 1\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n"
+        "[White \"White to move\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n[SetUp \"1\"]\r\n"
+        "[FEN \"8/8/8/8/8/8/6k1/4K2R w - - 0 1\"]\r\n\r\n*\r\n\r\n";
+    constexpr std::string_view Record2 =
+        "[Event \"Study 2\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n"
+        "[White \"Black to move\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n[SetUp \"1\"]\r\n"
+        "[FEN \"8/8/8/8/8/8/5kq1/7K b - - 0 1\"]\r\n\r\n*\r\n\r\n";
+    Module1::RunOptions standard = SmallBlocks;
+    standard.format = OutputFormat::Standard;
+    {
+        TempFolder dir;
+        REQUIRE(WriteBytes(dir.File("set.fen"), Input));
+        FakeServices services;
+        const RunReport report = Convert(dir.File("set.fen"), services, standard);
+        CHECK_EQ(report.outcome, RunOutcome::Written);
+        CHECK_EQ(report.positionsLeftOut, 1u);
+        CHECK_EQ(ReadBytes(dir.File("SET.PGN")), std::string(Record1) + std::string(Record2));
+        CHECK_EQ(Entries(dir.Path()), Names({"SET.PGN", "set.fen"}));
+        // The written file comes with a word on what it lacks.
+        CHECK(!Logged(services, "critical"));
+        CHECK(Logged(services,
+                     "exclamation 1 position was left out: its line holds no valid board."));
+        CHECK(!Logged(services, "end"));
+    }
+
+    // The same file in the default format: as before, nothing counted.
+    TempFolder dir;
+    REQUIRE(WriteBytes(dir.File("set.fen"), Input));
+    FakeServices services;
+    const RunReport report = Convert(dir.File("set.fen"), services);
+    CHECK_EQ(report.positionsLeftOut, 0u);
+    CHECK(!report.message);
+    CHECK_EQ(ReadBytes(dir.File("SET.PGN")),
+             "[Event \"Study 1\"]\r\n[White \"White to move\"]\r\n"
+             "[FEN \"8/8/8/8/8/8/6k1/4K2R w\"]\r\n*\r\n[Event \"Broken\"]\r\n"
+             "[White \"Black to move\"]\r\n[FEN \"8/8/8/8/8/8/6k1\"]\r\n*\r\n"
+             "[Event \"Study 2\"]\r\n[White \"Black to move\"]\r\n"
+             "[FEN \"8/8/8/8/8/8/5kq1/7K b - - 0 1 b\"]\r\n*\r\n");
+}
+
+TEST_CASE("run: in the standard format, a file without a valid board has nothing to convert") {
+    struct Row {
+        const char* name;
+        std::string input;
+        std::uint64_t leftOut;
+    };
+    const Row rows[] = {
+        {"no board is valid", "[Event \"A long event name\"]\r\n8/8/8\r\n[Event \"B\"]\r\nx/y\r\n",
+         2},
+        {"Event lines only", "[Event \"A long event name\"]\r\n[Event \"B\"]\r\n", 0},
+    };
+    Module1::RunOptions standard = SmallBlocks;
+    standard.format = OutputFormat::Standard;
+    for (const Row& row : rows) {
+        TempFolder dir;
+        REQUIRE(WriteBytes(dir.File("bad.fen"), row.input));
+        FakeServices services;
+        const RunReport report = Convert(dir.File("bad.fen"), services, standard);
+        CHECK_ROW(row.name, CHECK_EQ(report.Status(), ExitNothingToConvert));
+        CHECK_ROW(row.name, CHECK_EQ(report.positionsLeftOut, row.leftOut));
+        CHECK_ROW(row.name,
+                  CHECK(!services.log.empty() && services.log.back() == NothingToConvert));
+        CHECK_ROW(row.name, CHECK_EQ(Entries(dir.Path()), Names({"bad.fen"})));
+    }
+}

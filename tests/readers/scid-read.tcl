@@ -1,0 +1,14 @@
+# Imports a PGN file into a new Scid database and prints each game as Scid
+# has it, one line per game: Event|White|FEN. Scid's warnings go to standard
+# error, one per line.
+#   tkscid scid-read.tcl DATABASE PGN
+set base [sc_base create [lindex $argv 0]]
+set result [sc_base import $base [lindex $argv 1]]
+puts -nonewline stderr [lindex $result 1]
+set games [sc_base numGames $base]
+for {set i 1} {$i <= $games} {incr i} {
+    sc_game load $i
+    puts "[sc_game tags get Event]|[sc_game tags get White]|[sc_pos fen]"
+}
+sc_base close $base
+exit 0

@@ -1,0 +1,248 @@
+// The standard output format: which records the rules write and what each
+// holds, the FEN fields read from a position line, and tag values.
+
+#include "check.h"
+#include "converter.h"
+#include "fen_fields.h"
+
+#include <string>
+#include <vector>
+
+using namespace Kestrov;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Converted {
+    std::string text;
+    std::uint64_t leftOut;
+};
+
+Converted Convert(const Lines& lines) {
+    ConverterValues values(nullptr, OutputText::DefaultBlock, OutputFormat::Standard);
+    ResetConverter(values);
+    for (const std::string& line : lines)
+        ApplyRules(values, line);
+    return {std::string(values.pgnText.Pending()), values.positionsLeftOut};
+}
+
+// One record as the standard format writes it; `event` is given escaped.
+struct Record {
+    std::string event;
+    bool white;
+    std::string fen;
+};
+
+std::string Records(const std::vector<Record>& records) {
+    std::string text;
+    for (const Record& record : records) {
+        text += "[Event \"" + record.event + "\"]\r\n";
+        text += "[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n";
+        text += record.white ? "[White \"White to move\"]\r\n" : "[White \"Black to move\"]\r\n";
+        text += "[Black \"?\"]\r\n[Result \"*\"]\r\n[SetUp \"1\"]\r\n";
+        text += "[FEN \"" + record.fen + "\"]\r\n\r\n*\r\n\r\n";
+    }
+    return text;
+}
+
+constexpr const char* Mate = "8/8/8/8/8/8/6k1/4K2R";
+constexpr const char* Draw = "8/8/8/8/8/8/5kq1/7K";
+
+struct RulesCase {
+    const char* name;
+    Lines input;
+    std::vector<Record> output;
+    std::uint64_t leftOut = 0;
+};
+
+const RulesCase RulesCases[] = {
+    {"worked example",
+     {"[Event \"Study 1\"]", "[White \"Mate in 2\"]", Mate, "[Event \"Study 2\"]",
+      "[Black \"Draw\"]", Draw},
+     {{"Study 1", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"},
+      {"Study 2", false, "8/8/8/8/8/8/5kq1/7K b - - 0 1"}}},
+    {"positions only: the first one alone, Event unknown, black without a mark",
+     {Mate, Draw},
+     {{"?", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"}}},
+    {"the line's own fields win over the marker",
+     {"[Event \"E\"]", "[White \"W\"]", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 3 20"},
+     {{"E", false, "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 3 20"}}},
+    {"without a side field, a \" w\" in the line decides as in the original format",
+     {"[Black \"B\"]", "8/8/8/8/8/8/6k1/4K2R mate with the rook"},
+     {{"?", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"}}},
+    {"an Event line without a position writes nothing", {"[Event \"Alone\"]"}, {}},
+    {"the latest Event line before the position is the record's",
+     {"[Event \"A\"]", "[Event \"B\"]", Mate, "[Event \"C\"]"},
+     {{"B", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"}}},
+    {"an EventDate line is an Event line, but its value is no event",
+     {"[Event \"Open\"]", "[EventDate \"2003.08.02\"]", Mate, "[EventDate \"2004.01.01\"]", Draw},
+     {{"Open", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"},
+      {"?", false, "8/8/8/8/8/8/5kq1/7K b - - 0 1"}}},
+    {"a dated tag line after an Event line is taken as the position, and left out",
+     {"[EventDate \"2003.08.02\"]", "[Date \"2003/08/02\"]", Mate},
+     {},
+     1},
+    {"Ask becomes Event and silences later Event lines",
+     {"[Event \"E1\"]", Mate, "[Ask \"Ask me\"]", Draw, "[Event \"E3\"]", Mate, "[AskDate \"x\"]",
+      Draw},
+     {{"E1", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"},
+      {"Event me", false, "8/8/8/8/8/8/5kq1/7K b - - 0 1"},
+      {"?", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"},
+      {"?", false, "8/8/8/8/8/8/5kq1/7K b - - 0 1"}}},
+    {"an Ask line after an Event line gives the record's Event",
+     {"[Event \"E\"]", "[Ask \"A\"]", Mate},
+     {{"A", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"}}},
+    {"a position line without a board is left out with its Event line",
+     {"[Event \"A\"]", "8/8/8", "[Event \"B\"]", "[White \"W\"]", "8/8/8/8/8/8/6k1/4K2X",
+      "[Event \"C\"]", Mate},
+     {{"C", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"}},
+     2},
+    {"a left-out position uses up the marker",
+     {"[White \"W\"]", "8/8", "[Event \"E\"]", Mate},
+     {{"E", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"}},
+     1},
+    {"markers: WhiteElo sets w, a later Black line b",
+     {"[Event \"E\"]", "[WhiteElo \"2700\"]", "[Black \"B\"]", Mate},
+     {{"E", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"}}},
+    {"while a position is expected, a line with \";\" is taken; the comment is no field",
+     {"[Event \"E\"]", "[Site \"x\"]", "", "4k3/8/8/8/8/8/8/4K3 w - - 5 1; mate in 2"},
+     {{"E", true, "4k3/8/8/8/8/8/8/4K3 w - - 5 1"}}},
+    {"after a record, position lines wait for the next tag line",
+     {"[Event \"E\"]", Mate, Draw, "not/a/board"},
+     {{"E", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"}}},
+    {"nothing recognised", {"[Site \"x\"]", "hello", "", "[Round \"1\"]"}, {}},
+};
+
+struct EventCase {
+    const char* name;
+    std::string line;
+    std::string written; // escaped, as in the Event tag
+};
+
+const EventCase EventCases[] = {
+    {"plain", "[Event \"Study 1\"]", "Study 1"},
+    {"quotes and backslashes are escaped", "[Event \"Say \"hi\" to C:\\dir\"]",
+     "Say \\\"hi\\\" to C:\\\\dir"},
+    {"an escape in the input is taken as it is", "[Event \"a \\\" b\"]", "a \\\\\\\" b"},
+    {"without quotes", "[Event Study 3]", "Study 3"},
+    {"blanks around the value", "[Event   \"Study 4\"  ]  ", "Study 4"},
+    {"no closing quote", "[Event \"open]", "open"},
+    {"no closing bracket", "[Event \"Study 5\"", "Study 5"},
+    {"empty value", "[Event \"\"]", "?"},
+    {"no value", "[Event]", "?"},
+    {"only the name", "[Event", "?"},
+    {"quote right after the name", "[Event\"Tight\"]", "Tight"},
+    {"control characters become blanks", std::string("[Event \"a\tb\x01\x7f\0c\"]", 16), "a b   c"},
+    {"8-bit bytes pass through", "[Event \"Caf\xe9 \xc3\xa9tude\"]", "Caf\xe9 \xc3\xa9tude"},
+    {"a longer tag name gives no value", "[Event1 \"x\"]", "?"},
+    {"Ask in the value becomes Event too", "[Ask \"Ask the Ask\"]", "Event the Event"},
+};
+
+struct FenCase {
+    const char* name;
+    std::string line;
+    bool whiteByDefault;
+    std::string fen; // empty: not a board
+};
+
+const FenCase FenCases[] = {
+    {"a board alone, black by default", "8/8/8/8/8/8/6k1/4K2R", false,
+     "8/8/8/8/8/8/6k1/4K2R b - - 0 1"},
+    {"a board alone, white by default", "8/8/8/8/8/8/6k1/4K2R", true,
+     "8/8/8/8/8/8/6k1/4K2R w - - 0 1"},
+    {"a full FEN as it is", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", true,
+     "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},
+    {"runs of empty squares joined", "44/8/11111111/8/8/8/2k2K2/8 w", false,
+     "8/8/8/8/8/8/2k2K2/8 w - - 0 1"},
+    {"blanks and tabs around fields", " \t8/8/8/8/8/8/6k1/4K2R \t w\t- -  7   9  ", false,
+     "8/8/8/8/8/8/6k1/4K2R w - - 7 9"},
+    {"seven ranks", "8/8/8/8/8/8/8", true, ""},
+    {"nine ranks", "8/8/8/8/8/8/8/8/8", true, ""},
+    {"a trailing slash", "8/8/8/8/8/8/8/8/", true, ""},
+    {"a rank of seven squares", "8/8/8/8/8/8/7/8", true, ""},
+    {"a rank of nine squares", "8/8/8/8/8/8/ppppppppp/8", true, ""},
+    {"a digit 9", "9/8/8/8/8/8/8/8", true, ""},
+    {"a digit 0", "08/8/8/8/8/8/8/8", true, ""},
+    {"a letter that is no piece", "8/8/8/8/8/8/8/7X", true, ""},
+    {"a semicolon in the board", "8/8/8/8/8/8/8/8;", true, ""},
+    {"an empty line", "", true, ""},
+    {"a side in upper case is no side: nothing after it is read", "8/8/8/8/8/8/8/K6k W - - 3 4",
+     false, "8/8/8/8/8/8/8/K6k b - - 0 1"},
+    {"castling rights in any order, written in order", "r3k2r/8/8/8/8/8/8/R3K2R w qkQK - 0 1",
+     false, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"},
+    {"castling rights without their rook or king dropped", "r3k3/8/8/8/8/8/8/4K2R b KQkq - 0 1",
+     false, "r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1"},
+    {"a right twice ends the reading", "r3k2r/8/8/8/8/8/8/R3K2R w KK - 5 6", false,
+     "r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1"},
+    {"en passant behind a pawn that has just passed", "4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 2", false,
+     "4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 2"},
+    {"en passant without the pawn dropped, the fields after it kept",
+     "4k3/8/8/8/8/8/8/4K3 w - e6 4 5", false, "4k3/8/8/8/8/8/8/4K3 w - - 4 5"},
+    {"en passant on the mover's own side dropped", "4k3/8/8/8/4P3/8/8/4K3 w - e3 0 1", false,
+     "4k3/8/8/8/4P3/8/8/4K3 w - - 0 1"},
+    {"en passant on another rank ends the reading", "4k3/8/8/8/8/8/8/4K3 w - e4 4 5", false,
+     "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
+    {"numbers lose their leading zeros; move 0 is move 1", "4k3/8/8/8/8/8/8/4K3 b - - 007 0", true,
+     "4k3/8/8/8/8/8/8/4K3 b - - 7 1"},
+    {"six digits at most", "4k3/8/8/8/8/8/8/4K3 b - - 999999 1234567", true,
+     "4k3/8/8/8/8/8/8/4K3 b - - 999999 1"},
+    {"a number that is not one", "4k3/8/8/8/8/8/8/4K3 b - - -1 2", true,
+     "4k3/8/8/8/8/8/8/4K3 b - - 0 1"},
+    {"EPD operations after four fields", "4k3/8/8/8/8/8/8/4K3 w - - bm Kd2; id \"x\";", false,
+     "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
+    {"the longest FEN: every square, every right, the largest numbers",
+     "rnbqkbnr/pppppppp/pppppppp/pppppppp/PPPPPPPP/PPPPPPPP/PPPPPPPP/RNBQKBNR w KQkq - 999999 "
+     "999999 and more",
+     false,
+     "rnbqkbnr/pppppppp/pppppppp/pppppppp/PPPPPPPP/PPPPPPPP/PPPPPPPP/RNBQKBNR w KQkq - 999999 "
+     "999999"},
+};
+
+} // namespace
+
+TEST_CASE("standard format: a table of inputs and the records they give") {
+    for (const RulesCase& row : RulesCases) {
+        const Converted converted = Convert(row.input);
+        CHECK_ROW(row.name, CHECK_EQ(converted.text, Records(row.output)));
+        CHECK_ROW(row.name, CHECK_EQ(converted.leftOut, row.leftOut));
+    }
+}
+
+TEST_CASE("standard format: the Event tag's value") {
+    for (const EventCase& row : EventCases) {
+        const Converted converted = Convert({row.line, "8/8/8/8/8/8/6k1/4K2R w"});
+        CHECK_ROW(row.name,
+                  CHECK_EQ(converted.text,
+                           Records({{row.written, true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"}})));
+    }
+}
+
+TEST_CASE("standard format: the FEN fields of a position line") {
+    for (const FenCase& row : FenCases) {
+        FenFields fen;
+        const bool board = fen.Read(row.line, row.whiteByDefault);
+        CHECK_ROW(row.name, CHECK_EQ(board, !row.fen.empty()));
+        if (board) {
+            CHECK_ROW(row.name, CHECK_EQ(fen.Text(), std::string_view(row.fen)));
+            CHECK_ROW(row.name,
+                      CHECK_EQ(fen.WhiteToMove(), row.fen.find(" w ") != std::string::npos));
+        }
+    }
+}
+
+TEST_CASE("standard format: a reset keeps the format and starts the count afresh") {
+    ConverterValues values(nullptr, OutputText::DefaultBlock, OutputFormat::Standard);
+    ApplyRules(values, "[Event \"Before\"]");
+    ApplyRules(values, "[Ask \"a\"]");
+    ApplyRules(values, "[Event \"b\"]");
+    ApplyRules(values, "8/8");
+    ResetConverter(values);
+    CHECK(values.format == OutputFormat::Standard);
+    CHECK_EQ(values.positionsLeftOut, 0u);
+    CHECK(values.eventValue.empty());
+    ApplyRules(values, "[Event \"E\"]");
+    ApplyRules(values, Mate);
+    CHECK_EQ(values.pgnText.Pending(),
+             std::string_view(Records({{"E", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"}})));
+}
