@@ -44,7 +44,7 @@ int RunWindow(int& argc, char** argv) {
     // The module has its own copy of the platform layer, and with it its own
     // list of half-written files for a stop signal to remove.
     Platform::InstallStopCleanup();
-    std::vector<NativeString> files = ReadArguments(Platform::Arguments(argc, argv)).files;
+    const Invocation invocation = ReadArguments(Platform::Arguments(argc, argv));
     QuietToolkitWarnings();
     PreparePlatform();
     const auto runtimeFolder = RuntimeFolderWithoutDisplay(); // outlives the application
@@ -62,7 +62,9 @@ int RunWindow(int& argc, char** argv) {
     WireWindow(form, services);
     form.show();
     // Files named on the command line convert as if dropped, once the window shows.
-    QTimer::singleShot(0, &form, [&services, files = std::move(files)] {
+    if (invocation.standardFormat)
+        services.SetFormat(OutputFormat::Standard);
+    QTimer::singleShot(0, &form, [&services, files = invocation.files] {
         for (const NativeString& file : files)
             services.Convert(file);
     });

@@ -8,7 +8,8 @@ void WindowRuns::Convert(NativeView path, RunServices& services) {
     if (Ending())
         return; // a drop that came in while the program ends
     ++runsGoing_;
-    const RunReport report = Module1::ConvertFile(path, services, options_);
+    const Module1::RunOptions options = options_; // a change of format waits for the next run
+    const RunReport report = Module1::ConvertFile(path, services, options);
     --runsGoing_;
     if (report.message)
         show_(*report.message);

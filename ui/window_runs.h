@@ -35,6 +35,10 @@ class WindowRuns {
     // True once the program has been asked to end: runs must stop.
     bool Ending() const { return endStatus_.has_value(); }
 
+    // The format of the runs that start from now on.
+    OutputFormat Format() const { return options_.format; }
+    void SetFormat(OutputFormat format) { options_.format = format; }
+
   private:
     ShowFunction show_;
     EndFunction end_;

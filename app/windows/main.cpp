@@ -87,6 +87,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         .fileDropped = [&services](std::wstring_view path) { services.Convert(path); },
         .endRequested = [&services] { services.EndProgram(ExitWritten); },
     });
+    if (invocation.standardFormat)
+        services.SetFormat(OutputFormat::Standard);
     form.Show(showCommand);
     // Files named on the command line convert as if dropped, once the window shows.
     for (const NativeString& file : invocation.files)

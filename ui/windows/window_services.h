@@ -23,6 +23,8 @@ class WindowServices : public RunServices {
     void Convert(std::wstring_view path) { runs_.Convert(path, *this); }
     // Exit, Esc: ends the program once no run is going.
     void EndProgram(int status) { runs_.EndProgram(status); }
+    // The format of the conversions that start from now on.
+    void SetFormat(OutputFormat format) { runs_.SetFormat(format); }
 
   private:
     Form1& form_;
