@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -32,9 +34,12 @@ std::unique_ptr<QTemporaryDir> RuntimeFolderWithoutDisplay() {
     return folder;
 }
 
+constexpr char StandardFormatKey[] = "standardFormat";
+
 } // namespace
 
 void NameApplication() {
+    QApplication::setOrganizationName(QStringLiteral("Kestrov"));
     QApplication::setApplicationName(QStringLiteral("Kestrov"));
     QApplication::setApplicationVersion(QStringLiteral(KESTROV_VERSION_TEXT));
     QApplication::setWindowIcon(KnightIcon());
@@ -60,10 +65,10 @@ int RunWindow(int& argc, char** argv) {
     Form1 form;
     WindowServices services(form, {});
     WireWindow(form, services);
+    if (invocation.standardFormat) // for this session; the menu's choice stays as it was
+        services.SetFormat(OutputFormat::Standard);
     form.show();
     // Files named on the command line convert as if dropped, once the window shows.
-    if (invocation.standardFormat)
-        services.SetFormat(OutputFormat::Standard);
     QTimer::singleShot(0, &form, [&services, files = invocation.files] {
         for (const NativeString& file : files)
             services.Convert(file);
@@ -72,6 +77,25 @@ int RunWindow(int& argc, char** argv) {
 }
 
 void WireWindow(Form1& form, WindowServices& services) {
+    // The board's context menu chooses the output format, remembered between
+    // runs in the user's settings (~/.config/Kestrov/Kestrov.conf).
+    services.SetFormat(QSettings().value(StandardFormatKey, false).toBool()
+                           ? OutputFormat::Standard
+                           : OutputFormat::Original);
+    form.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(
+        &form, &QWidget::customContextMenuRequested, &form, [&form, &services](const QPoint& at) {
+            QMenu menu(&form);
+            QAction* standard = menu.addAction(QStringLiteral("Standard PGN for other programs"));
+            standard->setCheckable(true);
+            standard->setChecked(services.Format() == OutputFormat::Standard);
+            QObject::connect(standard, &QAction::toggled, [&services](bool checked) {
+                services.SetFormat(checked ? OutputFormat::Standard : OutputFormat::Original);
+                QSettings().setValue(StandardFormatKey, checked);
+            });
+            menu.exec(form.mapToGlobal(at));
+        });
+
     QObject::connect(&form, &Form1::FileDropped, &form,
                      [&services](const NativeString& path) { services.Convert(path); });
     QObject::connect(&form, &Form1::ExitClicked, &form,

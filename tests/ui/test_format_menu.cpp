@@ -1,0 +1,85 @@
+// The board's context menu: the output format for the conversions to come,
+// remembered between runs in the user's settings.
+
+#include "form1.h"
+#include "qt_files.h"
+#include "startup.h"
+#include "window_services.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+
+using namespace Kestrov;
+using namespace Kestrov::QtTesting;
+
+class TestFormatMenu : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void menuChoosesAndRemembersTheFormat();
+
+  private:
+    QTemporaryDir settingsFolder_; // never the user's own settings
+};
+
+void TestFormatMenu::initTestCase() {
+    QVERIFY(settingsFolder_.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder_.path());
+    NameApplication();
+}
+
+// Opens the menu and clicks its one entry: whether the entry was checked
+// before the click, or nothing when the menu did not show it.
+static std::optional<bool> ToggleFromMenu(Form1& form) {
+    bool wasChecked = false;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || menu->actions().size() != 1)
+            return;
+        QAction* action = menu->actions().front();
+        seen = action->text() == u"Standard PGN for other programs" && action->isCheckable();
+        wasChecked = action->isChecked();
+        action->trigger();
+        menu->close();
+    });
+    emit form.customContextMenuRequested(QPoint(150, 120));
+    return seen ? std::optional<bool>(wasChecked) : std::nullopt;
+}
+
+void TestFormatMenu::menuChoosesAndRemembersTheFormat() {
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
+    {
+        Form1 form;
+        WindowServices services(form, {.end = [](int) {}});
+        WireWindow(form, services);
+        QCOMPARE(form.contextMenuPolicy(), Qt::CustomContextMenu);
+        QCOMPARE(services.Format(), OutputFormat::Original); // the default
+        QCOMPARE(ToggleFromMenu(form), std::optional<bool>(false));
+        QCOMPARE(services.Format(), OutputFormat::Standard);
+        services.Convert(QFile::encodeName(dir.filePath("set1.fen")).toStdString());
+        QVERIFY(ReadFile(dir.filePath("SET1.PGN")).contains("[SetUp \"1\"]"));
+    }
+    // The next start remembers; the menu turns it off again.
+    Form1 form;
+    WindowServices services(form, {.end = [](int) {}});
+    WireWindow(form, services);
+    QCOMPARE(services.Format(), OutputFormat::Standard);
+    QCOMPARE(ToggleFromMenu(form), std::optional<bool>(true));
+    QCOMPARE(services.Format(), OutputFormat::Original);
+    services.Convert(QFile::encodeName(dir.filePath("set1.fen")).toStdString());
+    QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), WorkedOutput);
+    QCOMPARE(QSettings().value("standardFormat").toBool(), false);
+}
+
+QTEST_MAIN(TestFormatMenu)
+#include "test_format_menu.moc"
