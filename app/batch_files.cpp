@@ -36,7 +36,8 @@ class TerminalProgress : public RunServices {
 
     void SetProgressText(std::string_view text) override {
         const auto now = std::chrono::steady_clock::now();
-        if (!shown_ || now - lastDrawn_ < ProgressRedraw)
+        // "0%" after a failure is for the window's label; its message follows.
+        if (!shown_ || !text.ends_with(" %") || now - lastDrawn_ < ProgressRedraw)
             return;
         lastDrawn_ = now;
         drawn_ = true;
