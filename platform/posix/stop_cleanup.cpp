@@ -50,6 +50,11 @@ extern "C" void OnStopSignal(int signal) {
 } // namespace
 
 void InstallStopCleanup() {
+    // A write past the file size limit (ulimit -f) would end the program by
+    // SIGXFSZ, with no message and the temporary left; ignored, the write
+    // fails with EFBIG and the run reports it like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     // One handler at a time: a second signal waits until the first has removed the files.

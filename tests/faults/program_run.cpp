@@ -50,14 +50,12 @@ ProgramRun::ProgramRun(const QString& folder, const QStringList& arguments, rlim
         return;
     }
     // The child: a plain start whatever the test runner ignores or blocks.
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGXFSZ})
         std::signal(signal, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (fileSizeLimit > 0) {
-        // A write past the limit then fails with EFBIG instead of a signal.
-        std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{fileSizeLimit, fileSizeLimit};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             _exit(125);

@@ -22,7 +22,8 @@ struct Outcome {
 class ProgramRun {
   public:
     // Starts the program with these arguments in `folder`. A file size limit
-    // (bytes, 0 for none) makes every write past it fail, as a full disk would.
+    // (bytes, 0 for none) makes every write past it fail, as a full disk would,
+    // once the program ignores SIGXFSZ as it should.
     ProgramRun(const QString& folder, const QStringList& arguments, rlim_t fileSizeLimit = 0);
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;

@@ -305,9 +305,10 @@ void TestFaults::diskFull() {
     QVERIFY(ReadFile(mountPoint + "/set1.fen") == input);
 }
 
-// The output goes to disk in blocks of 256 KiB; a file size limit of two and a
-// half blocks makes the third block's write fail, as a disk that fills up in
-// the middle of a run would.
+// The output goes to disk in blocks of 256 KiB; a file size limit (ulimit -f)
+// of two and a half blocks makes the third block's write fail, as a disk that
+// fills up in the middle of a run would. The limit's signal, SIGXFSZ, must not
+// end the program.
 void TestFaults::writeFailsOnTheThirdBlock() {
     constexpr rlim_t Limit = 640 * 1024;
     QTemporaryDir dir;
@@ -319,6 +320,7 @@ void TestFaults::writeFailsOnTheThirdBlock() {
     QVERIFY(WriteFile(dir.filePath("SET1.PGN"), OldOutput));
 
     const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"}, Limit);
+    QCOMPARE(outcome.signal, 0);
     QCOMPARE(outcome.errors, QByteArray("Error 27\nFile too large\n"));
     QCOMPARE(outcome.status, 1);
     QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen"}));
