@@ -2,6 +2,7 @@
 
 #include "module1.h"
 #include "converter.h"
+#include "input_file.h"
 #include "line_reader.h"
 #include "output_file.h"
 #include "progress.h"
@@ -36,18 +37,6 @@ bool HasFenExtension(NativeView path) {
     });
 }
 
-// The input file as a source of bytes.
-class FileSource : public ByteSource {
-  public:
-    explicit FileSource(const Platform::File& file) : file_(file) {}
-    SystemError Read(char* buffer, std::size_t capacity, std::size_t& got) override {
-        return Platform::Read(file_, buffer, capacity, got);
-    }
-
-  private:
-    const Platform::File& file_;
-};
-
 RunResult EndRun(RunResult result, RunServices& services) {
     if (services.IsBatchMode())
         services.EndProgram(result.status);
@@ -80,10 +69,10 @@ Outcome Failure(SystemError error) {
 
 // Reads the input through the converter rules into the output beside it.
 Outcome Convert(const NativeString& path, RunServices& services, const RunOptions& options) {
-    Platform::File input;
-    std::int64_t endLocation = 0;
-    if (SystemError error = Platform::OpenForReading(path, input, endLocation); error.failed())
+    InputFile input;
+    if (SystemError error = input.Open(path); error.failed())
         return Failure(std::move(error));
+    const std::int64_t endLocation = input.Size();
 
     // Each run has its own values and files, so a run started from the event
     // pump of another one cannot disturb it. The output reaches the disk block
@@ -91,8 +80,7 @@ Outcome Convert(const NativeString& path, RunServices& services, const RunOption
     OutputFile output(OutputPathFor(path));
     ConverterValues values(&output,
                            std::max<std::size_t>(options.outputBlock, MinimumOutputLength));
-    FileSource source(input);
-    LineReader reader(source, options.inputBlock);
+    LineReader reader(input, options.inputBlock);
     Progress progress(endLocation);
     const bool showProgress = !services.IsBatchMode(); // nobody would see it
     bool outOfRange = false;

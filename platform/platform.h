@@ -67,6 +67,22 @@ SystemError OpenForReading(NativeView path, File& file, std::int64_t& size);
 // Reads up to `capacity` bytes; `got` is 0 at the end of the file.
 SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size_t& got);
 
+// What tells whether an open file's contents changed: its size and the time
+// of its last modification. Only a regular file has them; a pipe or a device
+// is not `regular` and has no size to compare.
+struct FileStamp {
+    bool regular = false;
+    std::int64_t size = 0;
+    std::int64_t modified = 0; // in the system's own unit
+
+    bool operator==(const FileStamp&) const = default;
+};
+SystemError StampOf(const File& file, FileStamp& stamp);
+
+// The failure of a run whose input was changed by another program while it
+// was read: the system's code nearest to it, and a text that says so.
+SystemError ChangedWhileReadError();
+
 // Creates a new file for writing; fails when the name exists (see
 // IsAlreadyExists), so an existing file is never reused.
 SystemError CreateNew(NativeView path, File& file);

@@ -76,6 +76,21 @@ SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size
     }
 }
 
+SystemError StampOf(const File& file, FileStamp& stamp) {
+    struct stat status {};
+    if (::fstat(Descriptor(file), &status) != 0)
+        return LastError();
+    stamp.regular = S_ISREG(status.st_mode);
+    stamp.size = static_cast<std::int64_t>(status.st_size);
+    stamp.modified =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    return {};
+}
+
+SystemError ChangedWhileReadError() {
+    return {ESTALE, "The file changed while it was read"};
+}
+
 SystemError CreateNew(NativeView path, File& file) {
     const int descriptor =
         ::open(Terminated(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -136,6 +136,28 @@ SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size
     return {};
 }
 
+SystemError StampOf(const File& file, FileStamp& stamp) {
+    const HANDLE handle = AsHandle(file.Handle());
+    stamp = {};
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return {};
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle, &information))
+        return LastError();
+    stamp.regular = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    stamp.size = static_cast<std::int64_t>((std::uint64_t{information.nFileSizeHigh} << 32) |
+                                           information.nFileSizeLow);
+    stamp.modified = static_cast<std::int64_t>(
+        (std::uint64_t{information.ftLastWriteTime.dwHighDateTime} << 32) |
+        information.ftLastWriteTime.dwLowDateTime);
+    return {};
+}
+
+SystemError ChangedWhileReadError() {
+    // The system's own code for a file altered under an open handle.
+    return {ERROR_FILE_INVALID, "The file changed while it was read"};
+}
+
 SystemError CreateNew(NativeView path, File& file) {
     const std::wstring name = Terminated(path);
     // Hidden while half-written. Deleting is shared so that the stop cleanup,

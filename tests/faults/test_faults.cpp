@@ -21,6 +21,8 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Kestrov;
@@ -100,6 +102,17 @@ bool WaitUntilReading(const ProgramRun& run, const QString& input) {
     return false;
 }
 
+// True while the child holds `path` open.
+bool HoldsOpen(pid_t pid, const QString& path) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd :
+         QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(fds + u'/' + fd) == target)
+            return true;
+    return false;
+}
+
 // Waits until a hidden temporary appears in the watched folder, that is, the
 // child has started to write its output.
 bool WaitUntilWriting(const ProgramRun& run, int watch) {
@@ -140,6 +153,9 @@ class TestFaults : public QObject {
     void unusualPaths();
     void stoppedBySignal_data();
     void stoppedBySignal();
+    void inputChangedWhileRead_data();
+    void inputChangedWhileRead();
+    void inputIsAFifo();
 };
 
 void TestFaults::badInput_data() {
@@ -501,6 +517,83 @@ void TestFaults::stoppedBySignal() {
         QVERIFY(after == Converted(std::string_view(bytes.constData(), bytes.size())));
     }
     QFAIL("every round finished writing before the signal arrived");
+}
+
+void TestFaults::inputChangedWhileRead_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("shortened (truncate -s 1000000)") << "shorten";
+    QTest::newRow("rewritten with a small file (cp small.fen big.fen)") << "rewrite";
+    QTest::newRow("grown at its end") << "append";
+}
+
+// Another program changes the input while the run reads it: the run stops it
+// in the middle of its read (SIGSTOP), changes the file and lets it go on.
+// The run fails with a clear message; the old ".PGN" stays and no temporary
+// is left.
+void TestFaults::inputChangedWhileRead() {
+    QFETCH(QString, change);
+    QTemporaryDir dir;
+    const QString big = dir.filePath("big.fen");
+    // A stop that comes after the whole input was read proves nothing and the
+    // round is repeated.
+    constexpr int Rounds = 5;
+    for (int round = 0; round < Rounds; ++round) {
+        WritePositionFile(big, 40);
+        QVERIFY(WriteFile(dir.filePath("BIG.PGN"), OldOutput));
+        const QByteArray before = ReadFile(big);
+
+        ProgramRun run(dir.path(), {"/NOUI", "big.fen"});
+        QVERIFY2(WaitUntilReading(run, big), "the program ended before it could be stopped");
+        kill(run.Pid(), SIGSTOP);
+        siginfo_t info{};
+        QCOMPARE(waitid(P_PID, static_cast<id_t>(run.Pid()), &info, WSTOPPED | WNOWAIT), 0);
+        const bool stillReading = HoldsOpen(run.Pid(), big);
+        if (change == "shorten") {
+            QVERIFY(QFile::resize(big, 1000000));
+        } else {
+            QFile file(big);
+            QVERIFY(file.open(change == "rewrite" ? QIODevice::WriteOnly | QIODevice::Truncate
+                                                  : QIODevice::Append));
+            QVERIFY(file.write(WorkedExample) == WorkedExample.size());
+        }
+        kill(run.Pid(), SIGCONT);
+        const Outcome outcome = run.Wait();
+
+        QCOMPARE(Entries(dir.path()), QStringList({"BIG.PGN", "big.fen"}));
+        if (!stillReading) {
+            qInfo("round %d: the input was read whole before the change", round + 1);
+            QCOMPARE(outcome.status, 0);
+            QVERIFY(ReadFile(dir.filePath("BIG.PGN")) ==
+                    Converted(std::string_view(before.constData(), before.size())));
+            continue;
+        }
+        QCOMPARE(outcome.errors, QByteArray("Error 116\nThe file changed while it was read\n"));
+        QCOMPARE(outcome.status, 1);
+        QCOMPARE(ReadFile(dir.filePath("BIG.PGN")), OldOutput);
+        return;
+    }
+    QFAIL("every round read the whole input before it could be changed");
+}
+
+// A FIFO has no size to compare: what its writer sends converts.
+void TestFaults::inputIsAFifo() {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("piped.fen");
+    QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    ProgramRun run(dir.path(), {"/NOUI", "piped.fen"});
+    {
+        // Opening for writing waits for the program to open it for reading.
+        QFile writer(fifo);
+        QVERIFY(writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(writer.write(WorkedExample) == WorkedExample.size());
+            QVERIFY(writer.flush());
+        }
+    }
+    const Outcome outcome = run.Wait();
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(ReadFile(dir.filePath("PIPED.PGN")), WorkedOutput + WorkedOutput);
 }
 
 QTEST_GUILESS_MAIN(TestFaults)

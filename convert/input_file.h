@@ -1,0 +1,41 @@
+// Kestrov — the input of a run: read once from start to end, and checked
+// at the end against what it was when it was opened.
+//
+// Another program may shorten, rewrite or extend a file while it is read;
+// the lines read then belong to neither the old nor the new contents. A
+// regular file is measured at the open and again once its end is read: a
+// change of its size or modification time, or a count of bytes read that
+// differs from its size, fails the run. A pipe or a device has no size to
+// compare and is read as it comes.
+
+#pragma once
+
+#include "line_reader.h"
+#include "platform.h"
+
+#include <cstdint>
+
+namespace Kestrov {
+
+class InputFile : public ByteSource {
+  public:
+    SystemError Open(NativeView path);
+
+    // The size measured at the open: 0 for anything but a regular file.
+    std::int64_t Size() const { return size_; }
+
+    // Reads the next bytes; at the end (`got` 0) the check above is made.
+    SystemError Read(char* buffer, std::size_t capacity, std::size_t& got) override;
+
+    SystemError Close() { return file_.Close(); }
+
+  private:
+    SystemError CheckUnchanged() const;
+
+    Platform::File file_;
+    std::int64_t size_ = 0;
+    Platform::FileStamp opened_;
+    std::int64_t bytesRead_ = 0;
+};
+
+} // namespace Kestrov
