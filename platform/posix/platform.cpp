@@ -1,6 +1,7 @@
 // Kestrov — the platform layer on POSIX systems: files by descriptor, names as bytes.
 
 #include "platform.h"
+#include "system_error.h"
 
 #include <cerrno>
 #include <cstring>
@@ -17,22 +18,6 @@ namespace {
 // Paths reach the system as NUL-terminated strings; a view need not be one.
 std::string Terminated(NativeView path) {
     return std::string(path);
-}
-
-SystemError ErrorOf(int code) {
-    // strerror_r in its GNU form: the text may or may not land in the buffer.
-    char buffer[256] = {};
-    const char* text = strerror_r(code, buffer, sizeof buffer);
-    return {code, text ? std::string(text) : std::string()};
-}
-
-SystemError LastError() {
-    // A failing call that left errno unset still has to report a failure.
-    return ErrorOf(errno != 0 ? errno : EIO);
-}
-
-int Descriptor(const File& file) {
-    return static_cast<int>(file.Handle());
 }
 
 } // namespace
@@ -91,19 +76,6 @@ SystemError ChangedWhileReadError() {
     return {ESTALE, "The file changed while it was read"};
 }
 
-SystemError CreateNew(NativeView path, File& file) {
-    const int descriptor =
-        ::open(Terminated(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0)
-        return LastError();
-    file = File(descriptor);
-    return {};
-}
-
-bool IsAlreadyExists(const SystemError& error) {
-    return error.code == EEXIST;
-}
-
 SystemError Write(const File& file, std::string_view bytes) {
     const off_t start = ::lseek(Descriptor(file), 0, SEEK_CUR);
     const auto length = static_cast<off_t>(bytes.size());
@@ -129,27 +101,6 @@ SystemError FlushToDisk(const File& file) {
     if (::fsync(Descriptor(file)) != 0)
         return LastError();
     return {};
-}
-
-SystemError RenameOver(NativeView from, NativeView to) {
-    if (::rename(Terminated(from).c_str(), Terminated(to).c_str()) != 0)
-        return LastError();
-    return {};
-}
-
-void SyncFolderOf(NativeView path) {
-    const std::size_t nameStart = FileNameStart(path);
-    const std::string folder =
-        nameStart == 0 ? std::string(".") : Terminated(path.substr(0, nameStart));
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
-}
-
-void RemoveFile(NativeView path) {
-    ::unlink(Terminated(path).c_str());
 }
 
 std::size_t FileNameStart(NativeView path) {

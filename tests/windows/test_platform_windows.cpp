@@ -89,11 +89,12 @@ class ScratchFolder {
 };
 
 bool WriteWholeFile(const std::wstring& path, std::string_view bytes) {
-    Platform::File file;
-    if (Platform::CreateNew(path, file).failed() || Platform::Write(file, bytes).failed())
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
         return false;
-    // CreateNew makes a hidden temporary; a test's input is an ordinary file.
-    return !file.Close().failed() && SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    Platform::File file(reinterpret_cast<std::intptr_t>(handle));
+    return !Platform::Write(file, bytes).failed() && !file.Close().failed();
 }
 
 std::string ReadWholeFile(const std::wstring& path) {
@@ -107,10 +108,6 @@ std::string ReadWholeFile(const std::wstring& path) {
         return "<unreadable>";
     bytes.resize(got);
     return bytes;
-}
-
-bool Exists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::string Utf8(std::wstring_view text) {
@@ -197,16 +194,6 @@ TEST_CASE("opening refuses a missing file and a folder with the system's errors"
     CHECK_EQ(size, static_cast<std::int64_t>(WorkedExample.size()));
 }
 
-TEST_CASE("a new file is created only where no file of that name exists") {
-    ScratchFolder folder;
-    Platform::File first;
-    Platform::File second;
-    REQUIRE(!Platform::CreateNew(folder / L"t.tmp", first).failed());
-    const SystemError again = Platform::CreateNew(folder / L"T.TMP", second);
-    CHECK(Platform::IsAlreadyExists(again));
-    CHECK(!second.IsOpen());
-}
-
 TEST_CASE("a conversion writes a visible .PGN and leaves no temporary") {
     struct Row {
         std::wstring_view input;
@@ -281,39 +268,43 @@ TEST_CASE("a .PGN that cannot be replaced is kept, with the system's error and n
     }
 }
 
-TEST_CASE("the stop cleanup removes a named temporary, even while it is open") {
+TEST_CASE("a replacement is hidden while written, and gone after a stop or when abandoned") {
     ScratchFolder folder;
-    const std::wstring named = folder / L".SET1.PGN.1.tmp";
-    const std::wstring kept = folder / L".SET1.PGN.2.tmp";
-
-    const int namedSlot = Platform::RemoveOnStop(named);
-    REQUIRE(namedSlot >= 0);
-    Platform::File open;
-    REQUIRE(!Platform::CreateNew(named, open).failed());
-    REQUIRE(!Platform::Write(open, "half a record").failed());
-
-    const int keptSlot = Platform::RemoveOnStop(kept);
-    REQUIRE(keptSlot >= 0);
-    REQUIRE(WriteWholeFile(kept, "renamed already"));
-    Platform::KeepOnStop(keptSlot);
-
-    Platform::RemovePendingTemporaries();
-    (void)open.Close(); // a file removed while open goes when its last handle closes
-    CHECK(!Exists(named));
-    CHECK(Exists(kept));
-    Platform::KeepOnStop(namedSlot); // already forgotten: no effect
+    REQUIRE(WriteWholeFile(folder / L"SET1.PGN", OldOutput));
+    for (const bool stopped : {true, false}) {
+        CHECK_ROW(stopped ? "stopped" : "abandoned", {
+            Platform::Replacement replacement;
+            REQUIRE(!replacement.OpenFolder(folder / L"SET1.PGN").failed());
+            REQUIRE(!replacement.Create().failed());
+            REQUIRE(!replacement.Write("half a record").failed());
+            const std::vector<std::wstring> names = folder.Entries();
+            REQUIRE_EQ(names.size(), 2u);
+            const std::wstring temporary = names[0] == L"SET1.PGN" ? names[1] : names[0];
+            CHECK(temporary.starts_with(L".kestrov-"));
+            CHECK(temporary.size() <= 21u); // short, whatever the target's length
+            CHECK((GetFileAttributesW((folder / temporary).c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0);
+            if (stopped)
+                Platform::RemovePendingTemporaries();
+            else
+                replacement.Abandon();
+        });
+        CHECK_EQ(folder.Entries(), std::vector<std::wstring>{L"SET1.PGN"});
+        CHECK_EQ(ReadWholeFile(folder / L"SET1.PGN"), OldOutput);
+    }
 }
 
-TEST_CASE("the stop cleanup has a fixed number of slots and refuses an overlong path") {
-    std::vector<int> slots;
-    for (int slot = Platform::RemoveOnStop(L"x.tmp"); slot >= 0;
-         slot = Platform::RemoveOnStop(L"x.tmp"))
-        slots.push_back(slot);
-    CHECK(slots.size() >= 2u); // a drop during a run starts a second run
-    for (const int slot : slots)
-        Platform::KeepOnStop(slot);
-    CHECK(Platform::RemoveOnStop(std::wstring(40000, L'x')) < 0);
-    const int again = Platform::RemoveOnStop(L"x.tmp");
-    CHECK(again >= 0);
-    Platform::KeepOnStop(again);
+TEST_CASE("the folder of a replacement cannot be moved while it is written") {
+    ScratchFolder folder;
+    REQUIRE(CreateDirectoryW((folder / L"sets").c_str(), nullptr));
+    Platform::Replacement replacement;
+    REQUIRE(!replacement.OpenFolder(folder / L"sets\\SET1.PGN").failed());
+    REQUIRE(!replacement.Create().failed());
+    REQUIRE(!replacement.Write(WorkedOutput).failed());
+    CHECK(!MoveFileExW((folder / L"sets").c_str(), (folder / L"moved").c_str(), 0));
+    REQUIRE(!replacement.Commit().failed());
+    CHECK_EQ(ReadWholeFile(folder / L"sets\\SET1.PGN"), WorkedOutput);
+    CHECK(MoveFileExW((folder / L"sets").c_str(), (folder / L"moved").c_str(), 0));
+    CHECK_EQ(ReadWholeFile(folder / L"moved\\SET1.PGN"), WorkedOutput);
+    DeleteFileW((folder / L"moved\\SET1.PGN").c_str());
+    RemoveDirectoryW((folder / L"moved").c_str());
 }
