@@ -222,14 +222,11 @@ TEST_CASE("run: a program end during the run writes nothing and leaves no tempor
     REQUIRE(WriteBytes(dir.File("set1.fen"), input));
     REQUIRE(WriteBytes(dir.File("SET1.PGN"), "old output"));
     FakeServices services;
-    bool temporarySeen = false;
-    services.onPump = [&] { // Esc at the tenth block, when output is on its way to the disk
-        temporarySeen = temporarySeen || Entries(dir.Path()).size() == 3;
-        return services.pumps < 10;
-    };
+    // Esc at the tenth block, when output is on its way to the disk (in a
+    // temporary that has no name where the system allows that).
+    services.onPump = [&] { return services.pumps < 10; };
     CHECK_EQ(Module1::ConvertFile(dir.File("set1.fen"), services, SmallBlocks).end,
              Module1::RunEnd::Stopped);
-    CHECK(temporarySeen);
     CHECK_EQ(ReadBytes(dir.File("SET1.PGN")), "old output");
     CHECK_EQ(Entries(dir.Path()), Names({"SET1.PGN", "set1.fen"}));
     CHECK_EQ(services.endStatus, -1);
