@@ -9,6 +9,8 @@
 #include "output_text.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace Kestrov {
@@ -39,5 +41,49 @@ void ResetConverter(ConverterValues& values);
 
 // Applies the rules to one line, given without its terminator.
 void ApplyRules(ConverterValues& values, std::string_view line);
+
+// The same rules in steps, for a line too long to be held whole; the result
+// is byte for byte that of ApplyRules on the whole line.
+//
+// StartLine looks at the line's first bytes (at least as many as "[Event"
+// has). An Ask or Event tag line is known from them: its bytes, as they
+// come, are copied when CopiesTagLine says so (an Ask line's through
+// AskAsEvent), and EndTagLine ends it. Any other line is known only at its
+// end: its marks are gathered as its bytes come, and EndOtherLine decides,
+// calling writeLine to copy the line's bytes when it is written as a record.
+enum class LineStart { Ignored, AskTag, EventTag, Other };
+
+struct LineMarks {
+    bool slash = false;          // holds "/"
+    bool closingBracket = false; // holds "]"
+    bool semicolon = false;      // holds ";"
+    bool whiteMark = false;      // holds " w"
+
+    // Adds the marks of the line's next bytes.
+    void Add(std::string_view bytes);
+
+  private:
+    bool endsInBlank_ = false; // a " w" may span two pieces
+};
+
+LineStart StartLine(const ConverterValues& values, std::string_view head);
+bool CopiesTagLine(const ConverterValues& values, LineStart start);
+void EndTagLine(ConverterValues& values, LineStart start);
+// Whether a line that is not a tag line could be written as a record, so
+// that its bytes must be kept until its end.
+bool MayBeRecord(const ConverterValues& values);
+void EndOtherLine(ConverterValues& values, std::string_view head, const LineMarks& marks,
+                  const std::function<void(OutputText&)>& writeLine);
+
+// Copies text with every "Ask" turned into "Event", left to right, when the
+// text comes in pieces: an "A" or "As" at the end of a piece waits for the next.
+class AskAsEvent {
+  public:
+    void Append(OutputText& out, std::string_view piece);
+    void Finish(OutputText& out); // the line's end: what waited is copied as it is
+
+  private:
+    std::string waiting_;
+};
 
 } // namespace Kestrov

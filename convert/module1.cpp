@@ -4,6 +4,7 @@
 #include "converter.h"
 #include "input_file.h"
 #include "line_reader.h"
+#include "long_line.h"
 #include "output_file.h"
 #include "progress.h"
 #include "upper_case.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr std::uint64_t MinimumOutputLength = 10;
 constexpr std::string_view StartProgress = "0%";
+constexpr std::size_t LongLineLimit = std::size_t{8} << 20; // longer lines are not held whole
 
 NativeString Widen(std::string_view ascii) {
     return NativeString(ascii.begin(), ascii.end());
@@ -81,6 +83,8 @@ Outcome Convert(const NativeString& path, RunServices& services, const RunOption
     ConverterValues values(&output,
                            std::max<std::size_t>(options.outputBlock, MinimumOutputLength));
     LineReader reader(input, options.inputBlock);
+    LongLines longLines(values, path); // memory stays bounded, one huge line included
+    reader.SetLongLineSink(&longLines, LongLineLimit);
     Progress progress(endLocation);
     const bool showProgress = !services.IsBatchMode(); // nobody would see it
     bool outOfRange = false;

@@ -11,11 +11,13 @@
 // sizes into blocks of a random size, so that lines, CR LF pairs and tag lines
 // are cut at every kind of place: it must give the same lines, count every
 // byte, and the rules fed from it into small output blocks passed to a sink
-// must write the same text. A sink that fails must keep its failure. The sizes
+// must write the same text; so must lines longer than a small limit, passed
+// through the rules in steps. A sink that fails must keep its failure. The sizes
 // come from a hash of the input, so a finding replays exactly.
 
 #include "converter.h"
 #include "line_reader.h"
+#include "long_line.h"
 #include "output_text.h"
 
 #include <algorithm>
@@ -359,6 +361,26 @@ void CheckBlockReader(std::string_view bytes, const std::vector<InputLine>& inpu
     Check(sink.Received() == expected, "the flushed text is not the whole text", sink.Received());
 }
 
+// The bytes through the LineReader with a small limit on the lines it holds:
+// longer lines go through the rules in steps, kept in a little memory and a
+// scratch file, and must write the same text as whole lines.
+void CheckLongLines(std::string_view bytes, std::string_view expected, Random& random) {
+    const std::size_t inputBlock = random.Size(bytes.size() + 1);
+    PieceSource source(bytes, random, random.Size(bytes.size()));
+    LineReader reader(source, inputBlock);
+    ConverterValues values;
+    ResetConverter(values);
+    LongLines longLines(values, "scratch-beside", random.Between(0, 32));
+    reader.SetLongLineSink(&longLines, random.Between(6, 64));
+    for (bool ended = false; !ended;) {
+        const SystemError error =
+            reader.ReadBlock([&](std::string_view line) { ApplyRules(values, line); }, ended);
+        Check(!error.failed(), "long lines failed on a source that does not", error.description);
+    }
+    Check(values.pgnText.Pending() == expected, "long lines in steps wrote another text",
+          values.pgnText.Pending());
+}
+
 // A sink that fails on one of its first writes: the failure is kept and
 // returned by every later flush, nothing more is written, and what was
 // written is the start of the text.
@@ -392,6 +414,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = RunRules(lines);
     Random random(bytes);
     CheckBlockReader(bytes, input, text, random);
+    CheckLongLines(bytes, text, random);
     CheckFailingSink(lines, text, random);
     return 0;
 }

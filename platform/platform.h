@@ -107,6 +107,14 @@ class RemovedOnStop {
     int slot_ = -1;
 };
 
+// A scratch file for the run's own use, in the folder of `besidePath`: open
+// for writing and reading back, with no name where the system allows that,
+// and removed by the system when it is closed or the program ends.
+SystemError CreateScratchFile(NativeView besidePath, File& file);
+
+// Moves the position of an open file back to its start.
+SystemError Rewind(const File& file);
+
 // A new file written to take the place of `target` whole, in one step, or not
 // at all. The folder of `target` is opened once, first: the file is made,
 // put in place and made durable in that folder, even if the folder is moved

@@ -133,6 +133,37 @@ mode_t CreationMode(int folder, const std::string& targetName) {
 
 } // namespace
 
+SystemError CreateScratchFile(NativeView besidePath, File& file) {
+    const std::size_t nameStart = FileNameStart(besidePath);
+    const std::string folder =
+        nameStart == 0 ? std::string(".") : std::string(besidePath.substr(0, nameStart));
+    int descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        // No unnamed files here: a named one, unnamed at once.
+        std::random_device random;
+        for (int attempt = 0; descriptor < 0 && attempt < CreateAttempts; ++attempt) {
+            const std::string path =
+                folder + "/" + TemporaryName(static_cast<std::uint32_t>(random()));
+            descriptor =
+                ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (descriptor >= 0)
+                ::unlink(path.c_str());
+            else if (errno != EEXIST)
+                break;
+        }
+    }
+    if (descriptor < 0)
+        return LastError();
+    file = File(descriptor);
+    return {};
+}
+
+SystemError Rewind(const File& file) {
+    if (::lseek(Descriptor(file), 0, SEEK_SET) < 0)
+        return LastError();
+    return {};
+}
+
 SystemError Replacement::OpenFolder(NativeView target) {
     Abandon();
     const std::size_t nameStart = FileNameStart(target);

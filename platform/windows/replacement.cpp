@@ -66,6 +66,31 @@ SystemError RenameByHandle(const File& file, const std::wstring& target) {
 
 } // namespace
 
+SystemError CreateScratchFile(NativeView besidePath, File& file) {
+    const std::wstring folder(besidePath.substr(0, FileNameStart(besidePath)));
+    std::random_device random;
+    DWORD code = ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < CreateAttempts && code == ERROR_FILE_EXISTS; ++attempt) {
+        const std::wstring path = folder + TemporaryName(static_cast<std::uint32_t>(random()));
+        const HANDLE handle = CreateFileW(
+            SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+            nullptr, CREATE_NEW,
+            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            file = File(reinterpret_cast<std::intptr_t>(handle));
+            return {};
+        }
+        code = GetLastError();
+    }
+    return SystemErrorOf(code);
+}
+
+SystemError Rewind(const File& file) {
+    const LARGE_INTEGER start{};
+    return SetFilePointerEx(AsHandle(file), start, nullptr, FILE_BEGIN) ? SystemError{}
+                                                                        : LastError();
+}
+
 SystemError Replacement::OpenFolder(NativeView target) {
     Abandon();
     const std::size_t nameStart = FileNameStart(target);

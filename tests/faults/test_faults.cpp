@@ -183,6 +183,7 @@ class TestFaults : public QObject {
     void inputChangedWhileRead_data();
     void inputChangedWhileRead();
     void inputIsAFifo();
+    void endlessLine();
     void signalBetweenLinkAndRename_data();
     void signalBetweenLinkAndRename();
     void folderFlushFails();
@@ -387,7 +388,8 @@ void TestFaults::writeFailsOnTheThirdBlock() {
 }
 
 // 200 MB of one position line with no terminator: one record, and the memory
-// it takes stays within the line's size and a few blocks.
+// it takes stays bounded (64 MiB) whatever the line's length: the line waits
+// in a scratch file until its end shows what to write before it.
 void TestFaults::oneHugeLineWithoutTerminator() {
     constexpr qint64 LineBytes = 200'000'000;
     const QByteArray piece = QByteArray("8/").repeated(1 << 19); // 1 MiB
@@ -421,10 +423,10 @@ void TestFaults::oneHugeLineWithoutTerminator() {
     qInfo("peak memory %.0f MiB for a line of %.0f MiB (%.2f times)", peakMiB, lineMiB,
           peakMiB / lineMiB);
 #ifndef KESTROV_SANITIZE
-    // The line is held once, as read; the output passes it on to the disk as it
-    // is. Sanitizer builds keep freed memory and are not measured.
-    QVERIFY2(peakMiB < lineMiB + 32, qPrintable(QString::number(peakMiB)));
+    // Sanitizer builds keep freed memory and are not measured.
+    QVERIFY2(peakMiB <= 64, qPrintable(QString::number(peakMiB)));
 #endif
+    Q_UNUSED(lineMiB);
 }
 
 void TestFaults::unusualPaths_data() {
@@ -637,6 +639,52 @@ void TestFaults::inputIsAFifo() {
     QCOMPARE(outcome.errors, QByteArray());
     QCOMPARE(outcome.status, 0);
     QCOMPARE(ReadFile(dir.filePath("PIPED.PGN")), WorkedOutput + WorkedOutput);
+}
+
+// The bytes the child has read so far, from any file (a device such as
+// /dev/zero keeps no position to ask instead).
+qint64 BytesRead(pid_t pid) {
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = io.readLine(); !line.isEmpty(); line = io.readLine())
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// The child's peak resident memory so far, in KiB.
+long PeakKiB(pid_t pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// /dev/zero linked as a position file: one endless line. The run keeps
+// reading, in bounded memory; once 150 MB are read it is stopped (SIGTERM)
+// and leaves nothing behind.
+void TestFaults::endlessLine() {
+    QTemporaryDir dir;
+    QVERIFY(QFile::link("/dev/zero", dir.filePath("zero.fen")));
+    ProgramRun run(dir.path(), {"/NOUI", "zero.fen"});
+    constexpr qint64 Read = 150'000'000;
+    while (run.Running() && BytesRead(run.Pid()) < Read)
+        usleep(1000);
+    const long peakKiB = PeakKiB(run.Pid());
+    kill(run.Pid(), SIGTERM);
+    const Outcome outcome = run.Wait();
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, -1);
+    QCOMPARE(outcome.signal, SIGTERM);
+    QCOMPARE(Entries(dir.path()), QStringList{"zero.fen"});
+    qInfo("peak memory %.1f MiB after 150 MB of one line", peakKiB / 1024.0);
+#ifndef KESTROV_SANITIZE
+    QVERIFY2(peakKiB > 0 && peakKiB <= 64 * 1024, qPrintable(QString::number(peakKiB)));
+#endif
 }
 
 void TestFaults::signalBetweenLinkAndRename_data() {
