@@ -21,7 +21,8 @@ bool IsBatchMode(NativeView commandLine) {
 
 NativeString BatchInputPath(NativeView commandLine) {
     // The switch and the one character after it, whatever it is.
-    return NativeString(commandLine.substr(CharacterUnits(commandLine, BatchSwitch.size() + 1)));
+    return NativeString(Platform::WithoutIgnoredEnd(
+        commandLine.substr(CharacterUnits(commandLine, BatchSwitch.size() + 1))));
 }
 
 } // namespace Kestrov

@@ -11,7 +11,7 @@ namespace Kestrov {
 bool IsBatchMode(NativeView commandLine);
 
 // The path of a batch run: the text after the switch and the one character
-// that follows it, whatever that is.
+// that follows it, whatever that is, as the system reads it as a name.
 NativeString BatchInputPath(NativeView commandLine);
 
 } // namespace Kestrov

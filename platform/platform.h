@@ -163,6 +163,12 @@ class Replacement {
 // or 0 for a bare name.
 std::size_t FileNameStart(NativeView path);
 
+// A path from the command line as the system reads it as a name: Windows
+// drops blanks at the end of a name (and cmd leaves one before a
+// redirection, as in `/NOUI set1.fen 2>errors.txt`), so they are dropped
+// there; a POSIX name may end in a blank, and the path stays as it is.
+NativeView WithoutIgnoredEnd(NativeView path);
+
 // The command-line text after the program's own name, as one unsplit string.
 // Where the system hands over separate arguments they are joined with single
 // blanks; Windows hands over its own text, and `argv` is not used.

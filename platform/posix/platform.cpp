@@ -108,6 +108,10 @@ std::size_t FileNameStart(NativeView path) {
     return slash == NativeView::npos ? 0 : slash + 1;
 }
 
+NativeView WithoutIgnoredEnd(NativeView path) {
+    return path;
+}
+
 NativeString CommandLine(int argc, char** argv) {
     NativeString text;
     for (int i = 1; i < argc; ++i) {

@@ -220,6 +220,12 @@ NativeString CommandLineAfterProgramName(const wchar_t* text) {
     return text;
 }
 
+NativeView WithoutIgnoredEnd(NativeView path) {
+    while (!path.empty() && path.back() == L' ')
+        path.remove_suffix(1);
+    return path;
+}
+
 NativeString CommandLine(int, char**) {
     return CommandLineAfterProgramName(GetCommandLineW());
 }
