@@ -3,6 +3,7 @@
 // temporary, a .PGN that cannot be replaced, and the stop cleanup.
 
 #include "check.h"
+#include "input_file.h"
 #include "module1.h"
 #include "platform.h"
 #include "windows_extras.h"
@@ -307,4 +308,117 @@ TEST_CASE("the folder of a replacement cannot be moved while it is written") {
     CHECK_EQ(ReadWholeFile(folder / L"moved\\SET1.PGN"), WorkedOutput);
     DeleteFileW((folder / L"moved\\SET1.PGN").c_str());
     RemoveDirectoryW((folder / L"moved").c_str());
+}
+
+TEST_CASE("a path too long for the old limit gets the \\\\?\\ prefix, made absolute and tidied") {
+    const std::wstring folders = std::wstring(120, L'a') + L"\\" + std::wstring(120, L'b');
+    struct Row {
+        const char* name;
+        std::wstring path;
+        std::wstring want;
+    };
+    const Row rows[] = {
+        {"short: unchanged", L"C:\\sets\\set1.fen", L"C:\\sets\\set1.fen"},
+        {"long, on a drive", L"C:\\" + folders + L"\\set1.fen",
+         L"\\\\?\\C:\\" + folders + L"\\set1.fen"},
+        {"long, with slashes and dots", L"C:/" + folders + L"/./x/../set1.fen",
+         L"\\\\?\\C:\\" + folders + L"\\set1.fen"},
+        {"long, on a share", L"\\\\server\\share\\" + folders,
+         L"\\\\?\\UNC\\server\\share\\" + folders},
+        {"long, prefixed already", L"\\\\?\\C:\\" + folders, L"\\\\?\\C:\\" + folders},
+    };
+    for (const Row& row : rows)
+        CHECK_ROW(row.name, CHECK_EQ(Platform::SystemPath(row.path), row.want));
+}
+
+TEST_CASE("long names and long paths convert") {
+    struct Row {
+        const char* name;
+        std::wstring folders; // below the scratch folder
+        std::wstring stem;
+    };
+    const Row rows[] = {
+        // The temporary's name is short, whatever the output's.
+        {"a stem of 238 characters", L"", std::wstring(238, L's')},
+        {"a stem of 250 characters", L"", std::wstring(250, L's')},
+        // Three folders of 120 characters: a path of over 400.
+        {"a path over the old limit of 260",
+         std::wstring(120, L'a') + L"\\" + std::wstring(120, L'b') + L"\\" +
+             std::wstring(120, L'c') + L"\\",
+         L"set1"},
+    };
+    for (const Row& row : rows) {
+        CHECK_ROW(row.name, {
+            ScratchFolder folder;
+            std::wstring made = folder / L"";
+            for (std::size_t start = 0, end;
+                 (end = row.folders.find(L'\\', start)) != std::wstring::npos; start = end + 1) {
+                made += row.folders.substr(start, end - start + 1);
+                REQUIRE(CreateDirectoryW(Platform::SystemPath(made).c_str(), nullptr));
+            }
+            const std::wstring input = made + row.stem + L".fen";
+            REQUIRE(WriteWholeFile(Platform::SystemPath(input), WorkedExample));
+            RecordingServices services;
+            const Module1::RunResult result = Module1::ConvertFile(input, services);
+            CHECK(result.end == Module1::RunEnd::Finished);
+            CHECK_EQ(services.messages, std::vector<std::string>{});
+            std::wstring output = made;
+            for (const wchar_t c : row.stem)
+                output += static_cast<wchar_t>(c >= L'a' && c <= L'z' ? c - 32 : c);
+            CHECK_EQ(ReadWholeFile(Platform::SystemPath(output + L".PGN")), WorkedOutput);
+            DeleteFileW(Platform::SystemPath(input).c_str());
+            DeleteFileW(Platform::SystemPath(output + L".PGN").c_str());
+            for (std::wstring rest = made; rest.size() > (folder / L"").size();) {
+                RemoveDirectoryW(Platform::SystemPath(rest).c_str());
+                rest.pop_back();
+                rest.erase(rest.find_last_of(L'\\') + 1);
+            }
+        });
+    }
+}
+
+TEST_CASE("an input changed while it is read is refused") {
+    struct Row {
+        const char* name;
+        std::string_view change; // written over the file, or added at its end
+        bool append;
+    };
+    constexpr Row rows[] = {
+        {"rewritten shorter", "[Event \"x\"]", false},
+        {"grown", "\r\n[Event \"more\"]\r\n", true},
+    };
+    for (const Row& row : rows) {
+        CHECK_ROW(row.name, {
+            ScratchFolder folder;
+            REQUIRE(WriteWholeFile(folder / L"set1.fen", WorkedExample));
+            InputFile input;
+            REQUIRE(!input.Open(folder / L"set1.fen").failed());
+            char buffer[8];
+            std::size_t got = 0;
+            REQUIRE(!input.Read(buffer, sizeof buffer, got).failed());
+            // Another program changes it: a later time, another size.
+            const HANDLE other = CreateFileW((folder / L"set1.fen").c_str(), GENERIC_WRITE,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                             row.append ? OPEN_EXISTING : TRUNCATE_EXISTING,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr);
+            REQUIRE(other != INVALID_HANDLE_VALUE);
+            if (row.append)
+                SetFilePointer(other, 0, nullptr, FILE_END);
+            DWORD written = 0;
+            WriteFile(other, row.change.data(), static_cast<DWORD>(row.change.size()), &written,
+                      nullptr);
+            FILETIME later{};
+            GetSystemTimeAsFileTime(&later);
+            later.dwHighDateTime += 1; // well after the open
+            SetFileTime(other, nullptr, nullptr, &later);
+            CloseHandle(other);
+            SystemError error;
+            do
+                error = input.Read(buffer, sizeof buffer, got);
+            while (!error.failed() && got > 0);
+            CHECK_EQ(error.code, ERROR_FILE_INVALID);
+            CHECK_EQ(error.description, "The file changed while it was read");
+            (void)input.Close();
+        });
+    }
 }
