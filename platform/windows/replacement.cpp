@@ -64,6 +64,34 @@ SystemError RenameByHandle(const File& file, const std::wstring& target) {
                : LastError();
 }
 
+// The access rules of the file to be replaced, to give the new file from its
+// creation on, as ReplaceFileW keeps them; empty for a new name (which gets
+// the folder's inherited rules) or where they cannot be read. A read-only
+// file is not replaced, and its rules (read-only ones, on some file systems)
+// would only keep its temporary from being removed.
+std::vector<unsigned char> SecurityOf(const std::wstring& path) {
+    constexpr SECURITY_INFORMATION Wanted = DACL_SECURITY_INFORMATION;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return {};
+    DWORD size = 0;
+    GetFileSecurityW(path.c_str(), Wanted, nullptr, 0, &size);
+    std::vector<unsigned char> descriptor(size);
+    if (size == 0 || !GetFileSecurityW(path.c_str(), Wanted, descriptor.data(), size, &size))
+        descriptor.clear();
+    return descriptor;
+}
+
+// The attributes the finished file keeps from the one it replaces, as
+// ReplaceFileW does; a read-only file is never replaced.
+DWORD AttributesAfter(const std::wstring& target) {
+    constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD old = GetFileAttributesW(target.c_str());
+    const DWORD kept = old == INVALID_FILE_ATTRIBUTES ? 0 : old & Kept;
+    return kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
+}
+
 } // namespace
 
 SystemError CreateScratchFile(NativeView besidePath, File& file) {
@@ -109,6 +137,8 @@ SystemError Replacement::OpenFolder(NativeView target) {
 }
 
 SystemError Replacement::Create() {
+    std::vector<unsigned char> security = SecurityOf(SystemPath(folderPath_ + targetName_));
+    SECURITY_ATTRIBUTES withSecurity{sizeof(SECURITY_ATTRIBUTES), security.data(), FALSE};
     std::random_device random;
     SystemError error;
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
@@ -118,9 +148,9 @@ SystemError Replacement::Create() {
         removedOnStop_.Arm(folder_, folderPath_, temporary_);
         // Hidden while half-written. Deleting is shared so that the stop
         // cleanup, on another thread, can remove it while this handle is open.
-        const HANDLE handle =
-            CreateFileW(SystemPath(folderPath_ + temporary_).c_str(), GENERIC_WRITE | DELETE,
-                        FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        const HANDLE handle = CreateFileW(
+            SystemPath(folderPath_ + temporary_).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+            security.empty() ? nullptr : &withSecurity, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             file_ = File(reinterpret_cast<std::intptr_t>(handle));
             // Gone with its last handle, however the program ends.
@@ -149,9 +179,9 @@ SystemError Replacement::Commit() {
     if (!error.failed())
         error = MarkForDeletion(file_, false);
     // A rename keeps the file's attributes: the finished file must not stay
-    // hidden like the temporary it was.
+    // hidden like the temporary it was, but keeps those of the replaced one.
     FILE_BASIC_INFO basic{};
-    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    basic.FileAttributes = AttributesAfter(target);
     if (!error.failed() &&
         !SetFileInformationByHandle(AsHandle(file_), FileBasicInfo, &basic, sizeof basic))
         error = LastError();

@@ -14,6 +14,8 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
 using namespace Kestrov;
 
 namespace {
@@ -421,4 +423,47 @@ TEST_CASE("an input changed while it is read is refused") {
             (void)input.Close();
         });
     }
+}
+
+// What a file's access rules allow, as text (SDDL), or "<none>".
+std::string AccessRules(const std::wstring& path) {
+    DWORD size = 0;
+    GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    std::vector<unsigned char> descriptor(size);
+    wchar_t* text = nullptr;
+    if (size == 0 ||
+        !GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size,
+                          &size) ||
+        !ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr))
+        return "<none>";
+    const std::string rules = Platform::Utf8FromWide(text);
+    LocalFree(text);
+    return rules;
+}
+
+TEST_CASE("the replaced .PGN keeps its access rules and its attributes") {
+    ScratchFolder folder;
+    REQUIRE(WriteWholeFile(folder / L"set1.fen", WorkedExample));
+    REQUIRE(WriteWholeFile(folder / L"SET1.PGN", OldOutput));
+    // The owner alone may use it, and nothing is inherited from the folder.
+    PSECURITY_DESCRIPTOR ownerOnly = nullptr;
+    REQUIRE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:P(A;;FA;;;OW)", SDDL_REVISION_1, &ownerOnly, nullptr));
+    const bool set =
+        SetFileSecurityW((folder / L"SET1.PGN").c_str(), DACL_SECURITY_INFORMATION, ownerOnly);
+    LocalFree(ownerOnly);
+    REQUIRE(set);
+    REQUIRE(SetFileAttributesW((folder / L"SET1.PGN").c_str(),
+                               FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    const std::string before = AccessRules(folder / L"SET1.PGN");
+    REQUIRE(before != "<none>");
+
+    RecordingServices services;
+    CHECK(Module1::ConvertFile(folder / L"set1.fen", services).end == Module1::RunEnd::Finished);
+    CHECK_EQ(ReadWholeFile(folder / L"SET1.PGN"), WorkedOutput);
+    CHECK_EQ(AccessRules(folder / L"SET1.PGN"), before);
+    CHECK_EQ(GetFileAttributesW((folder / L"SET1.PGN").c_str()) &
+                 (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE),
+             static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
 }
