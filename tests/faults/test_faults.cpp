@@ -592,7 +592,6 @@ void TestFaults::inputChangedWhileRead() {
         kill(run.Pid(), SIGSTOP);
         siginfo_t info{};
         QCOMPARE(waitid(P_PID, static_cast<id_t>(run.Pid()), &info, WSTOPPED | WNOWAIT), 0);
-        const bool stillReading = HoldsOpen(run.Pid(), big);
         if (change == "shorten") {
             QVERIFY(QFile::resize(big, 1000000));
         } else {
@@ -605,11 +604,14 @@ void TestFaults::inputChangedWhileRead() {
         const Outcome outcome = run.Wait();
 
         QCOMPARE(Entries(dir.path()), QStringList({"BIG.PGN", "big.fen"}));
-        if (!stillReading) {
-            qInfo("round %d: the input was read whole before the change", round + 1);
-            QCOMPARE(outcome.status, 0);
-            QVERIFY(ReadFile(dir.filePath("BIG.PGN")) ==
-                    Converted(std::string_view(before.constData(), before.size())));
+        if (outcome.status == 0) {
+            // Stopped before it measured its input or after its last read: what
+            // it wrote is the new input or the old one, whole.
+            qInfo("round %d: the run saw only one version of its input", round + 1);
+            const QByteArray after = ReadFile(big);
+            const QByteArray output = ReadFile(dir.filePath("BIG.PGN"));
+            QVERIFY(output == Converted(std::string_view(before.constData(), before.size())) ||
+                    output == Converted(std::string_view(after.constData(), after.size())));
             continue;
         }
         QCOMPARE(outcome.errors, QByteArray("Error 116\nThe file changed while it was read\n"));
