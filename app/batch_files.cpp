@@ -69,8 +69,8 @@ ExitStatus RunBatchFiles(const Invocation& invocation, bool terminal, const Line
         const RunReport report = Module1::ConvertFile(path, progress, options);
         progress.Clear();
         if (report.outcome == RunOutcome::Written && !invocation.quiet)
-            write(MessageLine(
-                path, "written as " + Platform::PathForDisplay(Module1::OutputPathFor(path))));
+            write(MessageLine(path, "written as " +
+                                        Platform::PathForDisplay(Module1::OutputPathFor(path))));
         if (report.message)
             write(MessageLine(path, report.message->text));
         worst = std::max(worst, report.Status());

@@ -32,7 +32,8 @@ bool IsBatchMode(NativeView commandLine) {
 
 NativeString BatchInputPath(NativeView commandLine) {
     // The switch and the one character after it, whatever it is.
-    NativeString path(commandLine.substr(CharacterUnits(commandLine, BatchSwitch.size() + 1)));
+    NativeString path(Platform::WithoutIgnoredEnd(
+        commandLine.substr(CharacterUnits(commandLine, BatchSwitch.size() + 1))));
     if (!Platform::Exists(path))
         std::erase(path, NativeChar('"'));
     return path;

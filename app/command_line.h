@@ -20,7 +20,8 @@ namespace Kestrov {
 bool IsBatchMode(NativeView commandLine);
 
 // The path of a "/NOUI" run: the text after the switch and the one character
-// that follows it, whatever that is. Double quotes around a path with blanks
+// that follows it, whatever that is, as the system reads it as a name (on
+// Windows without trailing blanks). Double quotes around a path with blanks
 // are removed, unless the text as given names an existing file: quotes are
 // legal in POSIX file names, and such a file is converted under its own name.
 NativeString BatchInputPath(NativeView commandLine);

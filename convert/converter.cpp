@@ -35,26 +35,6 @@ template <typename Text> void AppendAskAsEvent(Text& out, std::string_view line)
     out.append(line);
 }
 
-// The side text depends on whether the written FEN tag holds " w" anywhere.
-// Its fixed parts ("[FEN \"", "\"]", "*", CR LF) never do, and no seam
-// between them, the line and the marker (which starts with a blank and ends
-// in a letter) can form one that neither holds.
-bool FenTagHoldsWhiteMark(std::string_view line, std::string_view marker) {
-    return marker == WhiteMarker || Contains(line, WhiteMarker);
-}
-
-// Appends the White tag, the FEN tag and the result; the fixed texts around
-// the line are joined in advance.
-void AppendRecord(ConverterValues& values, std::string_view line) {
-    const bool white = FenTagHoldsWhiteMark(line, values.sideMarker);
-    OutputText& out = values.pgnText;
-    out.append(white ? "[White \"White to move\"]\r\n[FEN \""
-                     : "[White \"Black to move\"]\r\n[FEN \"");
-    out.append(line);
-    out.append(values.sideMarker);
-    out.append("\"]\r\n*\r\n");
-}
-
 // Keeps the value of an Event tag line for the next record, when the tag's
 // name is Event itself: a longer name such as EventDate is an Event line to
 // the rules, but its value is no event. The value is what stands between the
@@ -112,11 +92,13 @@ void AppendTagValue(OutputText& out, std::string_view value) {
 }
 
 // Appends a standard record, or counts the position line when its first
-// field is not a board. The side is the line's own when it has a side field,
-// else the one the original format's White tag would state.
-void AppendStandardRecord(ConverterValues& values, std::string_view line) {
+// field is not a board. The fields come from the line's start (all of a line
+// held whole, its first bytes of a long one). The side is the line's own when
+// it has a side field, else the one the original format's White tag would
+// state, `whiteMark` telling whether its FEN tag would hold " w".
+void AppendStandardRecord(ConverterValues& values, std::string_view line, bool whiteMark) {
     FenFields fen;
-    if (!fen.Read(line, FenTagHoldsWhiteMark(line, values.sideMarker))) {
+    if (!fen.Read(line, whiteMark)) {
         ++values.positionsLeftOut;
         return;
     }
@@ -131,10 +113,65 @@ void AppendStandardRecord(ConverterValues& values, std::string_view line) {
     out.append("\"]\r\n\r\n*\r\n\r\n");
 }
 
+// What ApplyRules needs to know of a line it holds whole, found only when asked.
+struct MarksOfLine {
+    std::string_view line;
+    bool Slash() const { return Contains(line, '/'); }
+    bool BracketOrSemicolon() const { return Contains(line, ']') || Contains(line, ';'); }
+    bool WhiteMark() const { return Contains(line, WhiteMarker); }
+};
+
+struct GatheredMarks {
+    const LineMarks& marks;
+    bool Slash() const { return marks.slash; }
+    bool BracketOrSemicolon() const { return marks.closingBracket || marks.semicolon; }
+    bool WhiteMark() const { return marks.whiteMark; }
+};
+
+// A line that is neither an Ask nor an Event tag line. Marker lines only
+// choose the side of the next position; they are not copied. "]" and ";"
+// only matter before the first tag line: once a position is expected, any
+// line with "/" is taken. The side text depends on whether the written FEN
+// tag holds " w" anywhere. Its fixed parts ("[FEN \"", "\"]", "*", CR LF)
+// never do, and no seam between them, the line and the marker (which starts
+// with a blank and ends in a letter) can form one that neither holds.
+// `head` is the whole line, or the first bytes of a long one.
+template <typename Marks, typename WriteLine>
+void ApplyOther(ConverterValues& values, std::string_view head, const Marks& marks,
+                WriteLine&& writeLine) {
+    const bool tagLine = head.front() == '[';
+    const bool hasSlash = marks.Slash();
+    if (hasSlash && values.state == ClassifierState::Initial && !marks.BracketOrSemicolon())
+        values.state = ClassifierState::ExpectPosition;
+    if (tagLine && head.starts_with("[White"))
+        values.sideMarker = WhiteMarker;
+    else if (tagLine && head.starts_with("[Black"))
+        values.sideMarker = BlackMarker;
+    if (values.state != ClassifierState::ExpectPosition || !hasSlash)
+        return;
+
+    const bool white = values.sideMarker == WhiteMarker || marks.WhiteMark();
+    if (values.format == OutputFormat::Standard) {
+        AppendStandardRecord(values, head, white);
+    } else {
+        // The White tag, the FEN tag and the result; the fixed texts around
+        // the line are joined in advance.
+        OutputText& out = values.pgnText;
+        out.append(white ? "[White \"White to move\"]\r\n[FEN \""
+                         : "[White \"Black to move\"]\r\n[FEN \"");
+        writeLine(out);
+        out.append(values.sideMarker);
+        out.append("\"]\r\n*\r\n");
+    }
+    values.sideMarker = {};
+    values.eventValue.clear();
+    values.state = ClassifierState::PositionWritten;
+}
+
 } // namespace
 
 void ResetConverter(ConverterValues& values) {
-    values.state = Initial;
+    values.state = ClassifierState::Initial;
     values.sideMarker = {};
     values.askSeen = false;
     values.pgnText.clear();
@@ -142,78 +179,117 @@ void ResetConverter(ConverterValues& values) {
     values.positionsLeftOut = 0;
 }
 
-void ApplyRules(ConverterValues& values, std::string_view line) {
-    if (line.empty())
-        return;
+// Only tag names begin with "[": any other line can only be a position, and
+// once a record is written a position waits for the next tag line. An Event
+// tag line outranks an Ask tag line, which outranks a position.
+LineStart StartLine(const ConverterValues& values, std::string_view head) {
+    if (head.empty())
+        return LineStart::Ignored;
+    const bool tagLine = head.front() == '[';
+    if (!tagLine && values.state == ClassifierState::PositionWritten)
+        return LineStart::Ignored;
+    if (tagLine && head.starts_with("[Ask"))
+        return LineStart::AskTag;
+    if (tagLine && head.starts_with("[Event"))
+        return LineStart::EventTag;
+    return LineStart::Other;
+}
 
-    // Only tag names begin with "[": any other line can only be a position,
-    // and once a record is written a position waits for the next tag line.
-    const bool tagLine = line.front() == '[';
-    if (!tagLine && values.state == PositionWritten)
-        return;
+// The original format copies Ask lines (as Event lines) and Event lines as
+// they are read; after an Ask tag line the file's own Event tags are dropped.
+bool CopiesTagLine(const ConverterValues& values, LineStart start) {
+    return values.format == OutputFormat::Original &&
+           (start == LineStart::AskTag || (start == LineStart::EventTag && !values.askSeen));
+}
 
-    // Classify the line. An Event tag line outranks an Ask tag line, which
-    // outranks a position, so "/" is looked for only in other lines; "]" and
-    // ";" only matter before the first tag line: once a position is
-    // expected, any line with "/" is taken.
-    bool hasSlash = false;
-    if (tagLine && line.starts_with("[Ask")) {
-        values.state = AskTag;
-    } else if (tagLine && line.starts_with("[Event")) {
-        values.state = EventTag;
-    } else {
-        hasSlash = Contains(line, '/');
-        if (hasSlash && values.state == Initial && !Contains(line, ']') && !Contains(line, ';'))
-            values.state = ExpectPosition;
-        // Marker lines only choose the side of the next position; they are not copied.
-        if (tagLine && line.starts_with("[White"))
-            values.sideMarker = WhiteMarker;
-        else if (tagLine && line.starts_with("[Black"))
-            values.sideMarker = BlackMarker;
+// The standard format keeps the Event value for the record that follows, from
+// `head`: the whole line, or the first bytes of a long one.
+void EndTagLine(ConverterValues& values, LineStart start, std::string_view head) {
+    if (CopiesTagLine(values, start)) {
+        values.pgnText.append(CrLf);
+    } else if (values.format == OutputFormat::Standard && start == LineStart::AskTag) {
+        std::string rewritten;
+        AppendAskAsEvent(rewritten, head);
+        KeepEventValue(values.eventValue, rewritten);
+    } else if (values.format == OutputFormat::Standard && !values.askSeen) {
+        KeepEventValue(values.eventValue, head);
     }
-
-    // The original format writes an Event line when it is read; the standard
-    // one keeps its value for the record that follows it.
-    const bool standard = values.format == OutputFormat::Standard;
-    switch (values.state) {
-    case ExpectPosition:
-        if (hasSlash) {
-            if (standard)
-                AppendStandardRecord(values, line);
-            else
-                AppendRecord(values, line);
-            values.sideMarker = {};
-            values.eventValue.clear();
-            values.state = PositionWritten;
-        }
-        break;
-    case AskTag:
-        if (standard) {
-            std::string rewritten;
-            AppendAskAsEvent(rewritten, line);
-            KeepEventValue(values.eventValue, rewritten);
-        } else {
-            AppendAskAsEvent(values.pgnText, line);
-            values.pgnText.append(CrLf);
-        }
+    if (start == LineStart::AskTag)
         values.askSeen = true;
-        values.state = ExpectPosition;
-        break;
-    case EventTag:
-        // After an Ask tag line the file's own Event tags are dropped.
-        if (!values.askSeen) {
-            if (standard) {
-                KeepEventValue(values.eventValue, line);
-            } else {
-                values.pgnText.append(line);
-                values.pgnText.append(CrLf);
-            }
-        }
-        values.state = ExpectPosition;
-        break;
-    default:
-        break;
+    values.state = ClassifierState::ExpectPosition;
+}
+
+bool MayBeRecord(const ConverterValues& values) {
+    return values.state == ClassifierState::Initial ||
+           values.state == ClassifierState::ExpectPosition;
+}
+
+void EndOtherLine(ConverterValues& values, std::string_view head, const LineMarks& marks,
+                  const std::function<void(OutputText&)>& writeLine) {
+    ApplyOther(values, head, GatheredMarks{marks}, writeLine);
+}
+
+void ApplyRules(ConverterValues& values, std::string_view line) {
+    const LineStart start = StartLine(values, line);
+    switch (start) {
+    case LineStart::Ignored:
+        return;
+    case LineStart::AskTag:
+        if (CopiesTagLine(values, start))
+            AppendAskAsEvent(values.pgnText, line);
+        EndTagLine(values, start, line);
+        return;
+    case LineStart::EventTag:
+        if (CopiesTagLine(values, start))
+            values.pgnText.append(line);
+        EndTagLine(values, start, line);
+        return;
+    case LineStart::Other:
+        ApplyOther(values, line, MarksOfLine{line}, [line](OutputText& out) { out.append(line); });
+        return;
     }
+}
+
+void LineMarks::Add(std::string_view bytes) {
+    if (bytes.empty())
+        return;
+    slash = slash || Contains(bytes, '/');
+    closingBracket = closingBracket || Contains(bytes, ']');
+    semicolon = semicolon || Contains(bytes, ';');
+    whiteMark = whiteMark || (endsInBlank_ && bytes.front() == 'w') || Contains(bytes, WhiteMarker);
+    endsInBlank_ = bytes.back() == ' ';
+}
+
+void AskAsEvent::Append(OutputText& out, std::string_view piece) {
+    constexpr std::string_view Ask = "Ask";
+    // What waits is "A" or "As": an "Ask" only if this piece ends it.
+    if (!waiting_.empty()) {
+        const std::string_view rest = Ask.substr(waiting_.size());
+        if (piece.size() < rest.size() && rest.starts_with(piece)) {
+            waiting_ += piece;
+            return;
+        }
+        if (piece.starts_with(rest)) {
+            out.append("Event");
+            piece.remove_prefix(rest.size());
+        } else {
+            out.append(waiting_);
+        }
+        waiting_.clear();
+    }
+    for (std::size_t at = piece.find(Ask); at != std::string_view::npos; at = piece.find(Ask)) {
+        out.append(piece.substr(0, at));
+        out.append("Event");
+        piece.remove_prefix(at + Ask.size());
+    }
+    const std::size_t keep = piece.ends_with("As") ? 2 : piece.ends_with('A') ? 1 : 0;
+    out.append(piece.substr(0, piece.size() - keep));
+    waiting_ = piece.substr(piece.size() - keep);
+}
+
+void AskAsEvent::Finish(OutputText& out) {
+    out.append(waiting_);
+    waiting_.clear();
 }
 
 } // namespace Kestrov

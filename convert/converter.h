@@ -19,16 +19,16 @@
 #include "output_text.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace Kestrov {
 
-// Where the line classifier stands. The numbers are the values `state` holds.
-enum State : std::int16_t {
+// Where the line classifier stands between two lines. (What one line is, an
+// Ask or Event tag line among others, is LineStart below.)
+enum class ClassifierState : std::int16_t {
     ExpectPosition = 0,  // a tag line was handled; the next line with "/" is the position
-    AskTag = 1,          // only while one line is handled
-    EventTag = 2,        // only while one line is handled
     Initial = 5,         // no tag line and no position yet
     PositionWritten = 7, // a record was written; positions wait for the next tag line
 };
@@ -46,7 +46,7 @@ struct ConverterValues {
                              OutputFormat chosen = OutputFormat::Original)
         : pgnText(sink, blockSize), format(chosen) {}
 
-    std::int16_t state = Initial;
+    ClassifierState state = ClassifierState::Initial;
     std::string_view sideMarker; // "", " w" or " b": appended to the next position
     bool askSeen = false;        // an Ask tag line was met; never cleared within a file
     OutputText pgnText;          // the output so far
@@ -61,5 +61,53 @@ void ResetConverter(ConverterValues& values);
 
 // Applies the rules to one line, given without its terminator.
 void ApplyRules(ConverterValues& values, std::string_view line);
+
+// The same rules in steps, for a line too long to be held whole; the result
+// is byte for byte that of ApplyRules on the whole line, except that the
+// standard format reads an Event value and the FEN fields from the line's
+// first LongLineHead bytes.
+//
+// StartLine looks at the line's first bytes (at least as many as "[Event"
+// has). An Ask or Event tag line is known from them: its bytes, as they
+// come, are copied when CopiesTagLine says so (an Ask line's through
+// AskAsEvent), and EndTagLine ends it, given the line's first bytes. Any
+// other line is known only at its end: its marks are gathered as its bytes
+// come, and EndOtherLine decides, given the line's first bytes, calling
+// writeLine to copy the line's bytes when it is written as a record.
+inline constexpr std::size_t LongLineHead = 4096;
+enum class LineStart { Ignored, AskTag, EventTag, Other };
+
+struct LineMarks {
+    bool slash = false;          // holds "/"
+    bool closingBracket = false; // holds "]"
+    bool semicolon = false;      // holds ";"
+    bool whiteMark = false;      // holds " w"
+
+    // Adds the marks of the line's next bytes.
+    void Add(std::string_view bytes);
+
+  private:
+    bool endsInBlank_ = false; // a " w" may span two pieces
+};
+
+LineStart StartLine(const ConverterValues& values, std::string_view head);
+bool CopiesTagLine(const ConverterValues& values, LineStart start);
+void EndTagLine(ConverterValues& values, LineStart start, std::string_view head);
+// Whether a line that is not a tag line could be written as a record, so
+// that its bytes must be kept until its end.
+bool MayBeRecord(const ConverterValues& values);
+void EndOtherLine(ConverterValues& values, std::string_view head, const LineMarks& marks,
+                  const std::function<void(OutputText&)>& writeLine);
+
+// Copies text with every "Ask" turned into "Event", left to right, when the
+// text comes in pieces: an "A" or "As" at the end of a piece waits for the next.
+class AskAsEvent {
+  public:
+    void Append(OutputText& out, std::string_view piece);
+    void Finish(OutputText& out); // the line's end: what waited is copied as it is
+
+  private:
+    std::string waiting_;
+};
 
 } // namespace Kestrov

@@ -33,6 +33,26 @@ void CarryBuffer::Append(const char* bytes, std::size_t count) {
     size_ += count;
 }
 
+SystemError LineReader::Carry(const char* bytes, std::size_t count) {
+    if (long_)
+        return longSink_->Piece({bytes, count});
+    const std::size_t held = carry_.View().size();
+    if (!longSink_ || held + count <= longLimit_) {
+        carry_.Append(bytes, count);
+        return {};
+    }
+    // The line outgrows what is held: its first bytes begin it at the sink,
+    // the rest follows as it comes.
+    const std::size_t head = longLimit_ - held;
+    carry_.Append(bytes, head);
+    long_ = true;
+    SystemError error = longSink_->Begin(carry_.View());
+    carry_.Clear();
+    if (!error.failed())
+        error = longSink_->Piece({bytes + head, count - head});
+    return error;
+}
+
 LineReader::LineReader(ByteSource& source, std::size_t blockSize)
     : source_(source), block_(new char[blockSize > 0 ? blockSize : 1]),
       blockSize_(blockSize > 0 ? blockSize : 1) {}

@@ -28,6 +28,17 @@ class ByteSource {
     virtual SystemError Read(char* buffer, std::size_t capacity, std::size_t& got) = 0;
 };
 
+// Where a line goes that grows longer than the reader will hold: its first
+// bytes (as many as the limit), then the rest piece by piece as it is read,
+// then its end. The reader holds no more than the limit of any line.
+class LongLineSink {
+  public:
+    virtual ~LongLineSink() = default;
+    virtual SystemError Begin(std::string_view head) = 0;
+    virtual SystemError Piece(std::string_view piece) = 0;
+    virtual SystemError End() = 0;
+};
+
 // The first CR or LF in [begin, end), or end: sixteen bytes at a time where
 // the processor can compare them at once, eight at a time elsewhere.
 const char* FindLineEnd(const char* begin, const char* end);
@@ -65,7 +76,20 @@ class LineReader {
     // Bytes consumed so far, terminators included.
     std::int64_t Consumed() const { return consumed_; }
 
+    // From now on a line longer than `limit` bytes goes to `sink` instead of
+    // onLine. Without a sink every line is held whole, however long.
+    void SetLongLineSink(LongLineSink* sink, std::size_t limit) {
+        longSink_ = sink;
+        longLimit_ = limit > 0 ? limit : 1;
+    }
+
   private:
+    // Keeps bytes of the line not yet ended: held, or passed to the sink once
+    // the line outgrows the limit.
+    SystemError Carry(const char* bytes, std::size_t count);
+    // Hands out the line that was carried, now ended.
+    template <typename OnLine> SystemError EndCarried(OnLine& onLine);
+
     ByteSource& source_;
     std::unique_ptr<char[]> block_;
     std::size_t blockSize_;
@@ -73,7 +97,21 @@ class LineReader {
     CarryBuffer carry_;
     bool carrying_ = false;  // carry_ holds a line not yet handed out
     bool endedByCr_ = false; // ... which is complete: the last block ended in its CR
+    LongLineSink* longSink_ = nullptr;
+    std::size_t longLimit_ = 0;
+    bool long_ = false; // the line carried went to the sink
 };
+
+template <typename OnLine> SystemError LineReader::EndCarried(OnLine& onLine) {
+    carrying_ = endedByCr_ = false;
+    if (long_) {
+        long_ = false;
+        return longSink_->End();
+    }
+    onLine(carry_.View());
+    carry_.Clear();
+    return {};
+}
 
 template <typename OnLine> SystemError LineReader::ReadBlock(OnLine&& onLine, bool& ended) {
     ended = false;
@@ -82,11 +120,8 @@ template <typename OnLine> SystemError LineReader::ReadBlock(OnLine&& onLine, bo
         return error;
     if (got == 0) {
         ended = true;
-        if (carrying_) { // the last line, with no terminator or a CR alone
-            carrying_ = endedByCr_ = false;
-            onLine(carry_.View());
-            carry_.Clear();
-        }
+        if (carrying_) // the last line, with no terminator or a CR alone
+            return EndCarried(onLine);
         return {};
     }
 
@@ -99,33 +134,30 @@ template <typename OnLine> SystemError LineReader::ReadBlock(OnLine&& onLine, bo
             ++at;
             ++consumed_;
         }
-        endedByCr_ = carrying_ = false;
-        onLine(carry_.View());
-        carry_.Clear();
+        if (SystemError error = EndCarried(onLine); error.failed())
+            return error;
     }
 
     while (at < end) {
         const char* stop = FindLineEnd(at, end);
         const auto length = static_cast<std::size_t>(stop - at);
         if (stop == end) {
-            carry_.Append(at, length);
             carrying_ = true;
             consumed_ += static_cast<std::int64_t>(length);
-            break;
+            return Carry(at, length);
         }
         if (*stop == '\r' && stop + 1 == end) { // an LF may start the next block
-            carry_.Append(at, length);
             carrying_ = endedByCr_ = true;
             consumed_ += static_cast<std::int64_t>(length + 1);
-            break;
+            return Carry(at, length);
         }
         const std::size_t terminator = *stop == '\r' && stop[1] == '\n' ? 2 : 1;
         consumed_ += static_cast<std::int64_t>(length + terminator);
         if (carrying_) {
-            carry_.Append(at, length);
-            carrying_ = false;
-            onLine(carry_.View());
-            carry_.Clear();
+            if (SystemError error = Carry(at, length); error.failed())
+                return error;
+            if (SystemError error = EndCarried(onLine); error.failed())
+                return error;
         } else {
             onLine(std::string_view(at, length));
         }

@@ -2,7 +2,9 @@
 
 #include "module1.h"
 #include "converter.h"
+#include "input_file.h"
 #include "line_reader.h"
+#include "long_line.h"
 #include "output_file.h"
 #include "progress.h"
 #include "upper_case.h"
@@ -20,7 +22,7 @@ namespace {
 
 constexpr std::uint64_t MinimumOutputLength = 10;
 constexpr std::string_view StartProgress = "0%";
-constexpr int InputWaitMs = 20; // how often the window answers while input is awaited
+constexpr std::size_t LongLineLimit = std::size_t{8} << 20; // longer lines are not held whole
 
 NativeString FromAscii(std::string_view ascii) {
     return NativeString(ascii.begin(), ascii.end());
@@ -37,33 +39,6 @@ bool HasFenExtension(NativeView path) {
         return (unit >= 'a' && unit <= 'z' ? unit - ('a' - 'A') : unit) == want;
     });
 }
-
-// The input file as a source of bytes. While the input makes the run wait
-// (a FIFO that no program writes to yet) the run keeps asking whether to go
-// on, so the window keeps answering; asked to stop, the source ends.
-class FileSource : public ByteSource {
-  public:
-    FileSource(const Platform::File& file, RunServices& services)
-        : file_(file), services_(services) {}
-
-    SystemError Read(char* buffer, std::size_t capacity, std::size_t& got) override {
-        while (!Platform::WaitForInput(file_, InputWaitMs)) {
-            if (!services_.KeepGoing()) {
-                stopped_ = true;
-                got = 0;
-                return {};
-            }
-        }
-        return Platform::Read(file_, buffer, capacity, got);
-    }
-
-    bool Stopped() const { return stopped_; }
-
-  private:
-    const Platform::File& file_;
-    RunServices& services_;
-    bool stopped_ = false;
-};
 
 // What a written file lacks, in the standard format: position lines whose
 // first field is no board a reader could set up.
@@ -96,10 +71,10 @@ Conversion Failure(SystemError error) {
 
 // Reads the input through the converter rules into the output beside it.
 Conversion Convert(NativeView path, RunServices& services, const RunOptions& options) {
-    Platform::File input;
-    std::int64_t endLocation = 0;
-    if (SystemError error = Platform::OpenForReading(path, input, endLocation); error.failed())
+    InputFile input(services);
+    if (SystemError error = input.Open(path); error.failed())
         return Failure(std::move(error));
+    const std::int64_t endLocation = input.Size();
 
     // Each run has its own values and files, so a run started from the event
     // pump of another one cannot disturb it. The output reaches the disk block
@@ -107,8 +82,9 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
     OutputFile output(OutputPathFor(path));
     ConverterValues values(&output, std::max<std::size_t>(options.outputBlock, MinimumOutputLength),
                            options.format);
-    FileSource source(input, services);
-    LineReader reader(source, options.inputBlock);
+    LineReader reader(input, options.inputBlock);
+    LongLines longLines(values, path); // memory stays bounded, one huge line included
+    reader.SetLongLineSink(&longLines, LongLineLimit);
     Progress progress(endLocation);
     bool outOfRange = false;
 
@@ -132,7 +108,7 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
             ended);
         if (error.failed())
             return Failure(std::move(error));
-        if (source.Stopped())
+        if (input.Stopped())
             return {RunOutcome::Stopped, {}};
         if (outOfRange)
             return Failure(OutOfRangeError());

@@ -1,9 +1,10 @@
 // Kestrov — writes a file so that it is either replaced whole or left alone.
 //
-// The bytes go to a hidden temporary beside the target, created when the
-// first bytes arrive. Commit() flushes it to disk and renames it over the
-// target; a file that is never committed is removed, and so is the
-// temporary of a program stopped by a signal.
+// The bytes go to a temporary in the target's folder (see
+// Platform::Replacement), made when the first bytes arrive. Commit() flushes
+// it to disk and puts it in place of the target; a file that is never
+// committed is removed, and so is the temporary of a program that is
+// stopped or killed.
 
 #pragma once
 
@@ -14,27 +15,23 @@ namespace Kestrov {
 
 class OutputFile : public OutputSink {
   public:
-    explicit OutputFile(NativeString target) : target_(std::move(target)) {}
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile() override { Abandon(); }
+    // Opens the target's folder at once, so that the output lands in the
+    // folder the run started in; a failure to open it is reported by the
+    // first Write.
+    explicit OutputFile(NativeView target) : folderError_(replacement_.OpenFolder(target)) {}
 
     SystemError Write(std::string_view bytes) override;
 
     // Writes the last bytes, then puts the file in place of the target. On a
-    // failure the temporary is gone and the target is as it was.
+    // failure before that the temporary is gone and the target is as it was.
     SystemError Commit(std::string_view lastBytes);
 
     // Removes the temporary, if there is one.
-    void Abandon();
+    void Abandon() { replacement_.Abandon(); }
 
   private:
-    SystemError CreateTemporary();
-
-    NativeString target_;
-    NativeString temporary_;
-    Platform::File file_;
-    int stopSlot_ = -1;
+    Platform::Replacement replacement_;
+    SystemError folderError_;
 };
 
 } // namespace Kestrov

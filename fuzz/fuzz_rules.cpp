@@ -18,12 +18,14 @@
 // sizes into blocks of a random size, so that lines, CR LF pairs and tag lines
 // are cut at every kind of place: it must give the same lines, count every
 // byte, and the rules fed from it into small output blocks passed to a sink
-// must write the same text, in both formats. A sink that fails must keep its
-// failure. The sizes come from a hash of the input, so a finding replays
+// must write the same text, in both formats; so must lines longer than a
+// small limit, passed through the rules in steps. A sink that fails must keep
+// its failure. The sizes come from a hash of the input, so a finding replays
 // exactly.
 
 #include "converter.h"
 #include "line_reader.h"
+#include "long_line.h"
 #include "output_text.h"
 
 #include <algorithm>
@@ -211,9 +213,6 @@ std::string RunRules(const std::vector<std::string_view>& lines) {
               "the size is not the length of the text kept in memory");
         CheckAppended(line, values.pgnText.Pending().substr(static_cast<std::size_t>(before)),
                       marker);
-        Check(values.state == Initial || values.state == ExpectPosition ||
-                  values.state == PositionWritten,
-              "a state that may not last between lines", line);
         Check(std::find(std::begin(Markers), std::end(Markers), values.sideMarker) !=
                   std::end(Markers),
               "a side marker other than the three", values.sideMarker);
@@ -588,6 +587,27 @@ void CheckBlockReader(std::string_view bytes, const std::vector<InputLine>& inpu
     Check(sink.Received() == expected, "the flushed text is not the whole text", sink.Received());
 }
 
+// The bytes through the LineReader with a small limit on the lines it holds:
+// longer lines go through the rules in steps, kept in a little memory and a
+// scratch file, and must write the same text as whole lines.
+void CheckLongLines(std::string_view bytes, std::string_view expected, OutputFormat format,
+                    Random& random) {
+    const std::size_t inputBlock = random.Size(bytes.size() + 1);
+    PieceSource source(bytes, random, random.Size(bytes.size()));
+    LineReader reader(source, inputBlock);
+    ConverterValues values(nullptr, OutputText::DefaultBlock, format);
+    ResetConverter(values);
+    LongLines longLines(values, "scratch-beside", random.Between(0, 32));
+    reader.SetLongLineSink(&longLines, random.Between(6, 64));
+    for (bool ended = false; !ended;) {
+        const SystemError error =
+            reader.ReadBlock([&](std::string_view line) { ApplyRules(values, line); }, ended);
+        Check(!error.failed(), "long lines failed on a source that does not", error.description);
+    }
+    Check(values.pgnText.Pending() == expected, "long lines in steps wrote another text",
+          values.pgnText.Pending());
+}
+
 // A sink that fails on one of its first writes: the failure is kept and
 // returned by every later flush, nothing more is written, and what was
 // written is the start of the text.
@@ -622,8 +642,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string standard = RunStandard(lines);
     Random random(bytes);
     CheckBlockReader(bytes, input, text, OutputFormat::Original, random);
+    CheckLongLines(bytes, text, OutputFormat::Original, random);
     CheckFailingSink(lines, text, OutputFormat::Original, random);
     CheckBlockReader(bytes, input, standard, OutputFormat::Standard, random);
+    CheckLongLines(bytes, standard, OutputFormat::Standard, random);
     CheckFailingSink(lines, standard, OutputFormat::Standard, random);
     return 0;
 }

@@ -61,10 +61,21 @@ bool WaitForInput(const File& file, int milliseconds);
 // the end of the file.
 SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size_t& got);
 
-// Creates a new file for writing; fails when the name exists (see
-// IsAlreadyExists), so an existing file is never reused.
-SystemError CreateNew(NativeView path, File& file);
-bool IsAlreadyExists(const SystemError& error);
+// What tells whether an open file's contents changed: its size and the time
+// of its last modification. Only a regular file has them; a pipe or a device
+// is not `regular` and has no size to compare.
+struct FileStamp {
+    bool regular = false;
+    std::int64_t size = 0;
+    std::int64_t modified = 0; // in the system's own unit
+
+    bool operator==(const FileStamp&) const = default;
+};
+SystemError StampOf(const File& file, FileStamp& stamp);
+
+// The failure of a run whose input was changed by another program while it
+// was read: the system's code nearest to it, and a text that says so.
+SystemError ChangedWhileReadError();
 
 // Writes all of `bytes`, retrying short writes.
 SystemError Write(const File& file, std::string_view bytes);
@@ -72,23 +83,88 @@ SystemError Write(const File& file, std::string_view bytes);
 // Forces what was written onto the disk.
 SystemError FlushToDisk(const File& file);
 
-// Renames `from` over `to` in one step: `to` is replaced whole, and a link at
-// `to` is replaced, never written through.
-SystemError RenameOver(NativeView from, NativeView to);
+// While armed, a stop of the program removes the file `name` in the folder
+// open as `folder` (named `folderPath`, separator included) before the
+// program ends. A guard, so that a run forgets its file whatever way it
+// returns. Arm is false when every slot is taken or the name does not fit.
+class RemovedOnStop {
+  public:
+    RemovedOnStop() = default;
+    RemovedOnStop(const RemovedOnStop&) = delete;
+    RemovedOnStop& operator=(const RemovedOnStop&) = delete;
+    ~RemovedOnStop() { Disarm(); }
 
-// Makes a rename in the folder of `path` durable. Failures lose nothing and
-// are ignored.
-void SyncFolderOf(NativeView path);
+    bool Arm(const File& folder, NativeView folderPath, NativeView name);
+    void Disarm();
+
+  private:
+    int slot_ = -1;
+};
 
 // True when `path` names an entry of the file system (a dangling link too).
 bool Exists(NativeView path);
 
-// Removes a file, ignoring failures.
-void RemoveFile(NativeView path);
+// A scratch file for the run's own use, in the folder of `besidePath`: open
+// for writing and reading back, with no name where the system allows that,
+// and removed by the system when it is closed or the program ends.
+SystemError CreateScratchFile(NativeView besidePath, File& file);
+
+// Moves the position of an open file back to its start.
+SystemError Rewind(const File& file);
+
+// A new file written to take the place of `target` whole, in one step, or not
+// at all. The folder of `target` is opened once, first: the file is made,
+// put in place and made durable in that folder, even if the folder is moved
+// or another takes its name meanwhile. While it is written the file has no
+// name where the system allows that (so a killed program leaves nothing), or
+// else a short hidden one that a stop of the program removes, and which a
+// later run in the folder removes once its owner is gone. It gets the
+// permissions of the file it replaces before its first byte is written.
+class Replacement {
+  public:
+    Replacement() = default;
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+    ~Replacement() { Abandon(); }
+
+    // Opens the folder of `target`, before anything is written.
+    SystemError OpenFolder(NativeView target);
+
+    // Makes the file, in the folder opened before.
+    SystemError Create();
+    bool Created() const { return file_.IsOpen(); }
+
+    SystemError Write(std::string_view bytes) { return Platform::Write(file_, bytes); }
+
+    // Flushes the file to disk and puts it in place of the target; a link at
+    // the target is replaced, never written through. A failure before the
+    // file is in place leaves the target as it was and no temporary; the
+    // folder's own flush failing (the new name may not survive a crash) is
+    // reported too, though the file is in place.
+    SystemError Commit();
+
+    // Removes the file, if there is one.
+    void Abandon();
+
+  private:
+    File folder_;
+    File file_;
+    NativeString folderPath_; // Windows: the folder as named, separator included
+    NativeString targetName_; // the target's name within the folder
+    NativeString temporary_;  // the file's name while it has one, within the folder
+    bool folderSyncs_ = false;
+    RemovedOnStop removedOnStop_;
+};
 
 // Where the file name starts in `path`: just after its last folder separator,
 // or 0 for a bare name.
 std::size_t FileNameStart(NativeView path);
+
+// A path from the command line as the system reads it as a name: Windows
+// drops blanks at the end of a name (and cmd leaves one before a
+// redirection, as in `/NOUI set1.fen 2>errors.txt`), so they are dropped
+// there; a POSIX name may end in a blank, and the path stays as it is.
+NativeView WithoutIgnoredEnd(NativeView path);
 
 // The command-line text after the program's own name, as one unsplit string.
 // Where the system hands over separate arguments they are joined with single
@@ -113,14 +189,10 @@ SystemError OutOfMemoryError();
 // removed and standard output and error flushed; nothing else runs.
 [[noreturn]] void EndProcess(int status);
 
-// Removing a half-written file when the program is stopped (SIGTERM, SIGINT
-// and SIGHUP on POSIX; console-control and end-session events on Windows).
-// Install once at program start. RemoveOnStop names a file before it is
-// created and returns a slot, or -1 when no slot is free or the path is too
-// long; KeepOnStop(slot) forgets it once it was renamed or removed.
+// Removing a half-written file when the program is stopped (every signal
+// that ends a process on POSIX; console-control and end-session events on
+// Windows). Install once at program start.
 void InstallStopCleanup();
-int RemoveOnStop(NativeView path);
-void KeepOnStop(int slot);
 
 } // namespace Platform
 

@@ -121,7 +121,7 @@ TEST_CASE("rules: reset starts afresh") {
     ApplyRules(values, "[Ask \"a\"]");
     ApplyRules(values, "[White \"w\"]");
     ResetConverter(values);
-    CHECK_EQ(values.state, std::int16_t(Initial));
+    CHECK(values.state == ClassifierState::Initial);
     CHECK(values.sideMarker.empty());
     CHECK(!values.askSeen);
     CHECK_EQ(values.pgnText.size(), 0u);

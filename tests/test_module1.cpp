@@ -229,17 +229,14 @@ TEST_CASE("run: a program end during the run writes nothing and leaves no tempor
     REQUIRE(WriteBytes(dir.File("set1.fen"), input));
     REQUIRE(WriteBytes(dir.File("SET1.PGN"), "old output"));
     FakeServices services;
-    bool temporarySeen = false;
-    services.onPump = [&] { // Esc at the tenth block, when output is on its way to the disk
-        temporarySeen = temporarySeen || Entries(dir.Path()).size() == 3;
-        return services.pumps < 10;
-    };
+    // Esc at the tenth block, when output is on its way to the disk (in a
+    // temporary that has no name where the system allows that).
+    services.onPump = [&] { return services.pumps < 10; };
     const RunReport report = Convert(dir.File("set1.fen"), services, SmallBlocks);
     CHECK_EQ(report.outcome, RunOutcome::Stopped);
     CHECK(report.endProgram);
     CHECK_EQ(report.Status(), ExitWritten);
     CHECK(!report.message);
-    CHECK(temporarySeen);
     CHECK_EQ(ReadBytes(dir.File("SET1.PGN")), "old output");
     CHECK_EQ(Entries(dir.Path()), Names({"SET1.PGN", "set1.fen"}));
 }

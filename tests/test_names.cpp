@@ -145,6 +145,18 @@ TEST_CASE("output names") {
     }
 }
 
+TEST_CASE("command line: blanks at the end of the path") {
+    // Windows names cannot end in a blank, and cmd leaves one before a
+    // redirection; a POSIX name may end in one.
+    const bool windows = sizeof(NativeChar) != 1;
+    for (const std::string line : {"/NOUI set1.fen ", "/NOUI set1.fen   ", "/NOUI  "}) {
+        std::string path = line.substr(6);
+        if (windows)
+            path.erase(path.find_last_not_of(' ') + 1);
+        CHECK_ROW(line, CHECK_EQ(BatchInputPath(FromUtf8(line)), FromUtf8(path)));
+    }
+}
+
 TEST_CASE("command line: the switch and the path") {
     for (const CommandLineCase& row : CommandLines) {
         const NativeString commandLine = FromUtf8(row.commandLine);

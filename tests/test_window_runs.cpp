@@ -97,18 +97,16 @@ TEST_CASE("window runs: Exit during a run stops it; the program ends once it has
     REQUIRE(WriteBytes(folder.File("set1.fen"), ManyStudies(40)));
     REQUIRE(WriteBytes(folder.File("SET1.PGN"), "old output"));
     Window window(folder);
-    bool temporarySeen = false;
     window.onPump = [&] {
-        temporarySeen = temporarySeen || Entries(folder.Path()).size() == 3;
         if (window.pumps == 10) // Exit is clicked while output is on its way to the disk
             window.runs.EndProgram(ExitWritten);
         return !window.runs.Ending();
     };
     window.runs.Convert(folder.File("set1.fen"), window);
-    CHECK(temporarySeen);
     CHECK_EQ(window.pumps, 10);
     CHECK_EQ(Events(window), (std::vector<std::string>{"end 0"}));
-    // The run had removed its temporary before the program ended.
+    // The run had put nothing in place, and left nothing, before the program
+    // ended.
     CHECK(window.entriesAtEnd == Names({"SET1.PGN", "set1.fen"}));
     CHECK_EQ(ReadBytes(folder.File("SET1.PGN")), "old output");
 }

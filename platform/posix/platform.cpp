@@ -1,6 +1,7 @@
 // Kestrov — the platform layer on POSIX systems: files by descriptor, names as bytes.
 
 #include "platform.h"
+#include "system_error.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,22 +20,6 @@ namespace {
 // Paths reach the system as NUL-terminated strings; a view need not be one.
 std::string Terminated(NativeView path) {
     return std::string(path);
-}
-
-SystemError ErrorOf(int code) {
-    // strerror_r in its GNU form: the text may or may not land in the buffer.
-    char buffer[256] = {};
-    const char* text = strerror_r(code, buffer, sizeof buffer);
-    return {code, text ? std::string(text) : std::string()};
-}
-
-SystemError LastError() {
-    // A failing call that left errno unset still has to report a failure.
-    return ErrorOf(errno != 0 ? errno : EIO);
-}
-
-int Descriptor(const File& file) {
-    return static_cast<int>(file.Handle());
 }
 
 } // namespace
@@ -93,17 +78,19 @@ SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size
     }
 }
 
-SystemError CreateNew(NativeView path, File& file) {
-    const int descriptor =
-        ::open(Terminated(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0)
+SystemError StampOf(const File& file, FileStamp& stamp) {
+    struct stat status {};
+    if (::fstat(Descriptor(file), &status) != 0)
         return LastError();
-    file = File(descriptor);
+    stamp.regular = S_ISREG(status.st_mode);
+    stamp.size = static_cast<std::int64_t>(status.st_size);
+    stamp.modified =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
     return {};
 }
 
-bool IsAlreadyExists(const SystemError& error) {
-    return error.code == EEXIST;
+SystemError ChangedWhileReadError() {
+    return {ESTALE, "The file changed while it was read"};
 }
 
 SystemError Write(const File& file, std::string_view bytes) {
@@ -133,35 +120,18 @@ SystemError FlushToDisk(const File& file) {
     return {};
 }
 
-SystemError RenameOver(NativeView from, NativeView to) {
-    if (::rename(Terminated(from).c_str(), Terminated(to).c_str()) != 0)
-        return LastError();
-    return {};
-}
-
-void SyncFolderOf(NativeView path) {
-    const std::size_t nameStart = FileNameStart(path);
-    const std::string folder =
-        nameStart == 0 ? std::string(".") : Terminated(path.substr(0, nameStart));
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
-}
-
 bool Exists(NativeView path) {
     struct stat status {};
     return path.find('\0') == NativeView::npos && ::lstat(Terminated(path).c_str(), &status) == 0;
 }
 
-void RemoveFile(NativeView path) {
-    ::unlink(Terminated(path).c_str());
-}
-
 std::size_t FileNameStart(NativeView path) {
     const std::size_t slash = path.rfind('/');
     return slash == NativeView::npos ? 0 : slash + 1;
+}
+
+NativeView WithoutIgnoredEnd(NativeView path) {
+    return path;
 }
 
 NativeString CommandLine(int argc, char** argv) {

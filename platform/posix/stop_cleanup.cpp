@@ -1,8 +1,9 @@
 // Kestrov — removing half-written files when the program is stopped by a signal.
 //
-// The handler may only use async-signal-safe calls, so each path is kept as
-// bytes in a fixed slot, guarded by a lock-free flag. Several slots, because a
-// file dropped during a conversion starts a second run inside the first.
+// The handler may only use async-signal-safe calls, so each file is kept as a
+// folder descriptor and a short name in a fixed slot, guarded by a lock-free
+// flag. Several slots, because a file dropped during a conversion starts a
+// second run inside the first.
 
 #include "platform.h"
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -19,23 +21,42 @@ namespace Kestrov::Platform {
 
 namespace {
 
-constexpr int CleanedSignals[] = {SIGTERM, SIGINT, SIGHUP};
-constexpr std::size_t MaxPathBytes = 4096;
+// Every signal sent to end the process, or whose default action ends it.
+// SIGKILL cannot be caught: for it, the temporary is one that the system
+// removes itself. The signals of a fault in the program (SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGTRAP, SIGSYS) are left to debuggers and sanitizers.
+constexpr int CleanedSignals[] = {
+    SIGTERM,   SIGINT,  SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGPIPE,
+    SIGVTALRM, SIGXCPU, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGABRT,
+};
+constexpr std::size_t MaxNameBytes = 255;
 constexpr int SlotCount = 8;
 
 struct Slot {
-    char path[MaxPathBytes + 1];
-    std::atomic<bool> armed{false}; // path names a file to remove
+    int folder = -1;
+    char name[MaxNameBytes + 1];
+    std::atomic<bool> armed{false}; // folder and name name a file to remove
 };
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 Slot slots[SlotCount];
 std::atomic<bool> taken[SlotCount]; // claimed by a run, armed or not yet
 
+void Handle(int signal, void (*handler)(int), const sigset_t& mask) {
+    struct sigaction old {};
+    // A signal ignored at start (as under nohup) stays ignored.
+    if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+        return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_mask = mask;
+    sigaction(signal, &action, nullptr);
+}
+
 void RemovePendingFiles() {
     for (Slot& slot : slots)
         if (slot.armed.load(std::memory_order_acquire))
-            unlink(slot.path);
+            unlinkat(slot.folder, slot.name, 0);
 }
 
 extern "C" void OnStopSignal(int signal) {
@@ -56,19 +77,23 @@ extern "C" void OnStopSignal(int signal) {
 } // namespace
 
 void InstallStopCleanup() {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
+    // A write past the file size limit (ulimit -f) would end the program by
+    // SIGXFSZ, with no message and the temporary left; ignored, the write
+    // fails with EFBIG and the run reports it like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     // One handler at a time: a second signal waits until the first has removed the files.
-    sigemptyset(&action.sa_mask);
+    sigset_t mask;
+    sigemptyset(&mask);
     for (const int signal : CleanedSignals)
-        sigaddset(&action.sa_mask, signal);
-    for (const int signal : CleanedSignals) {
-        struct sigaction old {};
-        // A signal ignored at start (as under nohup) stays ignored.
-        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
-            continue;
-        sigaction(signal, &action, nullptr);
-    }
+        sigaddset(&mask, signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        sigaddset(&mask, signal);
+    for (const int signal : CleanedSignals)
+        Handle(signal, OnStopSignal, mask);
+    // The real-time signals end the process too when nobody handles them.
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        Handle(signal, OnStopSignal, mask);
 }
 
 void EndProcess(int status) {
@@ -77,27 +102,31 @@ void EndProcess(int status) {
     std::_Exit(status);
 }
 
-int RemoveOnStop(NativeView path) {
-    if (path.size() > MaxPathBytes || path.find('\0') != NativeView::npos)
-        return -1;
+bool RemovedOnStop::Arm(const File& folder, NativeView, NativeView name) {
+    Disarm();
+    if (name.size() > MaxNameBytes || name.find('\0') != NativeView::npos)
+        return false;
     for (int index = 0; index < SlotCount; ++index) {
         bool expected = false;
         if (!taken[index].compare_exchange_strong(expected, true))
             continue;
         Slot& slot = slots[index];
-        std::memcpy(slot.path, path.data(), path.size());
-        slot.path[path.size()] = '\0';
+        slot.folder = static_cast<int>(folder.Handle());
+        std::memcpy(slot.name, name.data(), name.size());
+        slot.name[name.size()] = '\0';
         slot.armed.store(true, std::memory_order_release);
-        return index;
+        slot_ = index;
+        return true;
     }
-    return -1;
+    return false;
 }
 
-void KeepOnStop(int slot) {
-    if (slot < 0 || slot >= SlotCount)
+void RemovedOnStop::Disarm() {
+    if (slot_ < 0)
         return;
-    slots[slot].armed.store(false, std::memory_order_release);
-    taken[slot].store(false, std::memory_order_release);
+    slots[slot_].armed.store(false, std::memory_order_release);
+    taken[slot_].store(false, std::memory_order_release);
+    slot_ = -1;
 }
 
 } // namespace Kestrov::Platform

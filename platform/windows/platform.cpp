@@ -32,11 +32,6 @@ SystemError LastError() {
     return Platform::SystemErrorOf(GetLastError());
 }
 
-// CreateFileW and friends need a terminated string.
-std::wstring Terminated(NativeView path) {
-    return std::wstring(path);
-}
-
 bool IsFolder(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -87,6 +82,27 @@ SystemError SystemErrorOf(unsigned long code) {
     return {static_cast<int>(code), std::move(description)};
 }
 
+std::wstring SystemPath(std::wstring_view path) {
+    // Folders are limited to 12 fewer units than files, room for an 8.3 name.
+    constexpr std::size_t ShortPathLimit = MAX_PATH - 12;
+    constexpr std::wstring_view Prefix = L"\\\\?\\";
+    if (path.size() < ShortPathLimit || path.starts_with(Prefix))
+        return std::wstring(path);
+    const std::wstring given(path);
+    std::wstring full(GetFullPathNameW(given.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD length =
+        GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size())
+        return given;
+    full.resize(length);
+    if (full.starts_with(Prefix))
+        return full;
+    // "\\server\share\..." becomes "\\?\UNC\server\share\...".
+    if (full.starts_with(L"\\\\"))
+        return std::wstring(Prefix) + L"UNC" + full.substr(1);
+    return std::wstring(Prefix) + full;
+}
+
 SystemError File::Close() {
     if (!IsOpen())
         return {};
@@ -96,7 +112,7 @@ SystemError File::Close() {
 }
 
 SystemError OpenForReading(NativeView path, File& file, std::int64_t& size) {
-    const std::wstring name = Terminated(path);
+    const std::wstring name = SystemPath(path);
     // Others may go on reading and writing it; the run reads what is there.
     const HANDLE handle =
         CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -142,20 +158,26 @@ SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size
     return {};
 }
 
-SystemError CreateNew(NativeView path, File& file) {
-    const std::wstring name = Terminated(path);
-    // Hidden while half-written. Deleting is shared so that the stop cleanup,
-    // on another thread, can remove it while this handle is still open.
-    const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+SystemError StampOf(const File& file, FileStamp& stamp) {
+    const HANDLE handle = AsHandle(file.Handle());
+    stamp = {};
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return {};
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle, &information))
         return LastError();
-    file = File(reinterpret_cast<std::intptr_t>(handle));
+    stamp.regular = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    stamp.size = static_cast<std::int64_t>((std::uint64_t{information.nFileSizeHigh} << 32) |
+                                           information.nFileSizeLow);
+    stamp.modified = static_cast<std::int64_t>(
+        (std::uint64_t{information.ftLastWriteTime.dwHighDateTime} << 32) |
+        information.ftLastWriteTime.dwLowDateTime);
     return {};
 }
 
-bool IsAlreadyExists(const SystemError& error) {
-    return error.code == ERROR_FILE_EXISTS || error.code == ERROR_ALREADY_EXISTS;
+SystemError ChangedWhileReadError() {
+    // The system's own code for a file altered under an open handle.
+    return {ERROR_FILE_INVALID, "The file changed while it was read"};
 }
 
 SystemError Write(const File& file, std::string_view bytes) {
@@ -175,37 +197,8 @@ SystemError FlushToDisk(const File& file) {
     return FlushFileBuffers(AsHandle(file.Handle())) ? SystemError{} : LastError();
 }
 
-SystemError RenameOver(NativeView from, NativeView to) {
-    const std::wstring source = Terminated(from);
-    const std::wstring target = Terminated(to);
-    // A rename keeps the file's attributes: the finished file must not stay
-    // hidden like the temporary it was.
-    if (!SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL))
-        return LastError();
-    // Windows refuses to replace a read-only file, and one held open by
-    // another program; the target is then left as it was. Some file systems
-    // (Wine's among them) would replace a read-only file, so that is asked
-    // first, for the same outcome everywhere.
-    const DWORD targetAttributes = GetFileAttributesW(target.c_str());
-    if (targetAttributes != INVALID_FILE_ATTRIBUTES &&
-        (targetAttributes & FILE_ATTRIBUTE_READONLY) != 0)
-        return Platform::SystemErrorOf(ERROR_ACCESS_DENIED);
-    if (!MoveFileExW(source.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return LastError();
-    return {};
-}
-
-void SyncFolderOf(NativeView) {
-    // MOVEFILE_WRITE_THROUGH has already made the rename durable.
-}
-
 bool Exists(NativeView path) {
-    return GetFileAttributesW(Terminated(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-void RemoveFile(NativeView path) {
-    DeleteFileW(Terminated(path).c_str());
+    return GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::size_t FileNameStart(NativeView path) {
@@ -235,6 +228,12 @@ NativeString CommandLineAfterProgramName(const wchar_t* text) {
     while (IsBlank(*text))
         ++text;
     return text;
+}
+
+NativeView WithoutIgnoredEnd(NativeView path) {
+    while (!path.empty() && path.back() == L' ')
+        path.remove_suffix(1);
+    return path;
 }
 
 NativeString CommandLine(int, char**) {

@@ -57,33 +57,37 @@ void InstallStopCleanup() {
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
 
-int RemoveOnStop(NativeView path) {
-    if (path.size() > MaxPathUnits)
-        return -1;
+bool RemovedOnStop::Arm(const File&, NativeView folderPath, NativeView name) {
+    Disarm();
+    if (folderPath.size() + name.size() > MaxPathUnits)
+        return false;
     for (int index = 0; index < SlotCount; ++index) {
         Slot& slot = slots[index];
         int free = Free;
         if (!slot.state.compare_exchange_strong(free, Filling, std::memory_order_acquire))
             continue;
-        path.copy(slot.path, path.size());
-        slot.path[path.size()] = L'\0';
+        folderPath.copy(slot.path, folderPath.size());
+        name.copy(slot.path + folderPath.size(), name.size());
+        slot.path[folderPath.size() + name.size()] = L'\0';
         slot.state.store(Armed, std::memory_order_release);
-        return index;
+        slot_ = index;
+        return true;
     }
-    return -1;
+    return false;
 }
 
-void KeepOnStop(int slot) {
-    if (slot < 0 || slot >= SlotCount)
+void RemovedOnStop::Disarm() {
+    if (slot_ < 0)
         return;
     // A cleanup that is removing the file right now finishes first.
     int armed = Armed;
-    while (!slots[slot].state.compare_exchange_weak(armed, Free, std::memory_order_acq_rel)) {
+    while (!slots[slot_].state.compare_exchange_weak(armed, Free, std::memory_order_acq_rel)) {
         if (armed == Free)
-            return;
+            break;
         armed = Armed;
         SwitchToThread();
     }
+    slot_ = -1;
 }
 
 } // namespace Kestrov::Platform

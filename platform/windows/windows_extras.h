@@ -24,7 +24,14 @@ SystemError SystemErrorOf(unsigned long code);
 // and the blanks after it. CommandLine() applies it to GetCommandLineW().
 NativeString CommandLineAfterProgramName(const wchar_t* commandLine);
 
-// Removes every temporary named with RemoveOnStop now. The console-control
+// The path as the system's file functions take it. A path too long for the
+// old limit (MAX_PATH) is made absolute and gets the "\\?\" prefix, which
+// lifts the limit to what the file system allows; the prefix also turns off
+// the system's own tidying of the path, so it is tidied (GetFullPathNameW)
+// first. Shorter paths pass unchanged.
+std::wstring SystemPath(std::wstring_view path);
+
+// Removes every temporary armed with RemovedOnStop now. The console-control
 // handler calls it; the window calls it on WM_ENDSESSION, which reaches a
 // window and not the handler. Safe to call from any thread.
 void RemovePendingTemporaries();

@@ -31,10 +31,14 @@ QByteArray ReadAll(int fd) {
 
 } // namespace
 
-ProgramRun::ProgramRun(const QString& folder, const QStringList& arguments, rlim_t fileSizeLimit) {
+ProgramRun::ProgramRun(const QString& folder, const QStringList& arguments, rlim_t fileSizeLimit,
+                       const QStringList& wrapper) {
     // Everything the child needs is made before fork: after it, only
     // async-signal-safe calls.
-    std::vector<std::string> argumentTexts{KESTROV_PROGRAM};
+    std::vector<std::string> argumentTexts;
+    for (const QString& word : wrapper)
+        argumentTexts.push_back(QFile::encodeName(word).toStdString());
+    argumentTexts.push_back(KESTROV_PROGRAM);
     for (const QString& argument : arguments)
         argumentTexts.push_back(QFile::encodeName(argument).toStdString());
     std::vector<std::string> environment = EnvironmentWithoutDisplay();
@@ -50,14 +54,15 @@ ProgramRun::ProgramRun(const QString& folder, const QStringList& arguments, rlim
         return;
     }
     // The child: a plain start whatever the test runner ignores or blocks.
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGXFSZ})
         std::signal(signal, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    // A program ended by a signal such as SIGQUIT leaves no core file in the folder.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     if (fileSizeLimit > 0) {
-        // A write past the limit then fails with EFBIG instead of a signal.
-        std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{fileSizeLimit, fileSizeLimit};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             _exit(125);
@@ -103,8 +108,9 @@ Outcome ProgramRun::Wait() {
     return outcome;
 }
 
-Outcome RunProgram(const QString& folder, const QStringList& arguments, rlim_t fileSizeLimit) {
-    return ProgramRun(folder, arguments, fileSizeLimit).Wait();
+Outcome RunProgram(const QString& folder, const QStringList& arguments, rlim_t fileSizeLimit,
+                   const QStringList& wrapper) {
+    return ProgramRun(folder, arguments, fileSizeLimit, wrapper).Wait();
 }
 
 } // namespace Kestrov::Testing

@@ -22,8 +22,11 @@ struct Outcome {
 class ProgramRun {
   public:
     // Starts the program with these arguments in `folder`. A file size limit
-    // (bytes, 0 for none) makes every write past it fail, as a full disk would.
-    ProgramRun(const QString& folder, const QStringList& arguments, rlim_t fileSizeLimit = 0);
+    // (bytes, 0 for none) makes every write past it fail, as a full disk would,
+    // once the program ignores SIGXFSZ as it should. A `wrapper` (such as
+    // strace and its options) runs the program in its stead.
+    ProgramRun(const QString& folder, const QStringList& arguments, rlim_t fileSizeLimit = 0,
+               const QStringList& wrapper = {});
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
     ~ProgramRun(); // kills and reaps a child that still runs
@@ -42,6 +45,7 @@ class ProgramRun {
 };
 
 // Runs the program to its end.
-Outcome RunProgram(const QString& folder, const QStringList& arguments, rlim_t fileSizeLimit = 0);
+Outcome RunProgram(const QString& folder, const QStringList& arguments, rlim_t fileSizeLimit = 0,
+                   const QStringList& wrapper = {});
 
 } // namespace Kestrov::Testing

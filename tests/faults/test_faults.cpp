@@ -4,8 +4,8 @@
 
 #include "converter.h"
 #include "program_run.h"
-#include "reference_lines.h"
 #include "qt_files.h"
+#include "reference_lines.h"
 
 #include <algorithm>
 #include <csignal>
@@ -15,12 +15,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
-#include <poll.h>
-#include <sys/inotify.h>
+#include <dirent.h>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace Kestrov;
@@ -101,24 +107,58 @@ bool WaitUntilReading(const ProgramRun& run, const QString& input) {
     return false;
 }
 
-// Waits until a hidden temporary appears in the watched folder, that is, the
-// child has started to write its output.
-bool WaitUntilWriting(const ProgramRun& run, int watch) {
-    alignas(inotify_event) char buffer[4096];
-    while (run.Running()) {
-        pollfd ready{watch, POLLIN, 0};
-        if (poll(&ready, 1, 20) <= 0)
+// True while the child holds `path` open.
+bool HoldsOpen(pid_t pid, const QString& path) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd :
+         QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(fds + u'/' + fd) == target)
+            return true;
+    return false;
+}
+
+// The output temporary the child has open in `folder`, as "/proc/PID/fd/N"
+// (stat() on it reaches the file), or an empty text. It has no name while it
+// is written ("/folder/#1234 (deleted)"), or a short hidden one.
+QString OpenTemporary(pid_t pid, const QString& folder) {
+    const QByteArray inFolder = QFile::encodeName(QFileInfo(folder).canonicalFilePath()) + '/';
+    const QByteArray fds = "/proc/" + QByteArray::number(pid) + "/fd/";
+    DIR* entries = opendir(fds.constData());
+    if (!entries)
+        return {};
+    QString found;
+    while (const dirent* entry = readdir(entries)) {
+        char target[4096];
+        const QByteArray link = fds + entry->d_name;
+        const ssize_t size = readlink(link.constData(), target, sizeof target);
+        const std::string_view name(target, size > 0 ? static_cast<std::size_t>(size) : 0);
+        if (!name.starts_with(std::string_view(inFolder.constData(), inFolder.size())))
             continue;
-        const ssize_t got = read(watch, buffer, sizeof buffer);
-        for (ssize_t at = 0; at < got;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            const std::string_view name(event->len ? event->name : "");
-            if (name.starts_with('.') && name.ends_with(".tmp"))
-                return true;
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        const std::string_view inside = name.substr(inFolder.size());
+        if ((inside.starts_with('#') && inside.ends_with(" (deleted)")) ||
+            (inside.starts_with('.') && inside.ends_with(".tmp"))) {
+            found = QFile::decodeName(link);
+            break;
         }
     }
-    return false;
+    closedir(entries);
+    return found;
+}
+
+// Waits until the child has its output temporary open, that is, it has
+// started to write its output; gives its "/proc/PID/fd/N".
+QString WaitUntilWriting(const ProgramRun& run, const QString& folder) {
+    while (run.Running()) {
+        if (const QString temporary = OpenTemporary(run.Pid(), folder); !temporary.isEmpty())
+            return temporary;
+        usleep(1000);
+    }
+    return {};
+}
+
+QString Strace() {
+    return QStandardPaths::findExecutable("strace");
 }
 
 } // namespace
@@ -141,6 +181,22 @@ class TestFaults : public QObject {
     void unusualPaths();
     void stoppedBySignal_data();
     void stoppedBySignal();
+    void inputChangedWhileRead_data();
+    void inputChangedWhileRead();
+    void inputIsAFifo();
+    void endlessLine();
+    void signalBetweenLinkAndRename_data();
+    void signalBetweenLinkAndRename();
+    void folderFlushFails();
+    void writableButUnreadableFolder();
+    void longNames_data();
+    void longNames();
+    void folderMovedDuringRun_data();
+    void folderMovedDuringRun();
+    void staleTemporaries();
+    void permissionsKept_data();
+    void permissionsKept();
+    void temporaryIsNeverWiderThanTheReplacedFile();
 };
 
 void TestFaults::badInput_data() {
@@ -307,9 +363,10 @@ void TestFaults::diskFull() {
     QVERIFY(ReadFile(mountPoint + "/set1.fen") == input);
 }
 
-// The output goes to disk in blocks of 256 KiB; a file size limit of two and a
-// half blocks makes the third block's write fail, as a disk that fills up in
-// the middle of a run would.
+// The output goes to disk in blocks of 256 KiB; a file size limit (ulimit -f)
+// of two and a half blocks makes the third block's write fail, as a disk that
+// fills up in the middle of a run would. The limit's signal, SIGXFSZ, must not
+// end the program.
 void TestFaults::writeFailsOnTheThirdBlock() {
     constexpr rlim_t Limit = 640 * 1024;
     QTemporaryDir dir;
@@ -321,6 +378,7 @@ void TestFaults::writeFailsOnTheThirdBlock() {
     QVERIFY(WriteFile(dir.filePath("SET1.PGN"), OldOutput));
 
     const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"}, Limit);
+    QCOMPARE(outcome.signal, 0);
     QCOMPARE(outcome.errors, QByteArray("kestrov: set1.fen: Error 27 File too large\n"));
     QCOMPARE(outcome.status, 1);
     QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen"}));
@@ -332,7 +390,8 @@ void TestFaults::writeFailsOnTheThirdBlock() {
 }
 
 // 200 MB of one position line with no terminator: one record, and the memory
-// it takes stays within the line's size and a few blocks.
+// it takes stays bounded (64 MiB) whatever the line's length: the line waits
+// in a scratch file until its end shows what to write before it.
 void TestFaults::oneHugeLineWithoutTerminator() {
     constexpr qint64 LineBytes = 200'000'000;
     const QByteArray piece = QByteArray("8/").repeated(1 << 19); // 1 MiB
@@ -366,10 +425,10 @@ void TestFaults::oneHugeLineWithoutTerminator() {
     qInfo("peak memory %.0f MiB for a line of %.0f MiB (%.2f times)", peakMiB, lineMiB,
           peakMiB / lineMiB);
 #ifndef KESTROV_SANITIZE
-    // The line is held once, as read; the output passes it on to the disk as it
-    // is. Sanitizer builds keep freed memory and are not measured.
-    QVERIFY2(peakMiB < lineMiB + 32, qPrintable(QString::number(peakMiB)));
+    // Sanitizer builds keep freed memory and are not measured.
+    QVERIFY2(peakMiB <= 64, qPrintable(QString::number(peakMiB)));
 #endif
+    Q_UNUSED(lineMiB);
 }
 
 void TestFaults::unusualPaths_data() {
@@ -460,6 +519,14 @@ void TestFaults::stoppedBySignal_data() {
         QTest::addRow("%s while reading", name) << signal << false;
         QTest::addRow("%s while writing", name) << signal << true;
     }
+    // Every other signal that ends a process, and SIGKILL, which no program
+    // can catch.
+    for (const auto& [signal, name] :
+         {std::pair{SIGQUIT, "SIGQUIT"}, std::pair{SIGUSR1, "SIGUSR1"},
+          std::pair{SIGUSR2, "SIGUSR2"}, std::pair{SIGALRM, "SIGALRM"},
+          std::pair{SIGPIPE, "SIGPIPE"}, std::pair{SIGVTALRM, "SIGVTALRM"},
+          std::pair{SIGXCPU, "SIGXCPU"}, std::pair{SIGKILL, "SIGKILL"}})
+        QTest::addRow("%s while writing", name) << signal << true;
 }
 
 // A large conversion stopped by a signal: the program ends by that signal, the
@@ -481,14 +548,10 @@ void TestFaults::stoppedBySignal() {
         QVERIFY(::link(QFile::encodeName(big).constData(),
                        QFile::encodeName(dir.filePath("big.fen")).constData()) == 0);
         QVERIFY(WriteFile(dir.filePath("BIG.PGN"), OldOutput));
-        const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        QVERIFY(watch >= 0);
-        inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_CREATE);
 
         ProgramRun run(dir.path(), {"/NOUI", "big.fen"});
-        const bool caught = whileWriting ? WaitUntilWriting(run, watch)
+        const bool caught = whileWriting ? !WaitUntilWriting(run, dir.path()).isEmpty()
                                          : WaitUntilReading(run, dir.filePath("big.fen"));
-        close(watch);
         QVERIFY2(caught, "the program ended before the signal could be sent");
         kill(run.Pid(), signal);
         const Outcome outcome = run.Wait();
@@ -506,6 +569,398 @@ void TestFaults::stoppedBySignal() {
         QVERIFY(after == Converted(std::string_view(bytes.constData(), bytes.size())));
     }
     QFAIL("every round finished writing before the signal arrived");
+}
+
+void TestFaults::inputChangedWhileRead_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("shortened (truncate -s 1000000)") << "shorten";
+    QTest::newRow("rewritten with a small file (cp small.fen big.fen)") << "rewrite";
+    QTest::newRow("grown at its end") << "append";
+}
+
+// Another program changes the input while the run reads it: the run stops it
+// in the middle of its read (SIGSTOP), changes the file and lets it go on.
+// The run fails with a clear message; the old ".PGN" stays and no temporary
+// is left.
+void TestFaults::inputChangedWhileRead() {
+    QFETCH(QString, change);
+    QTemporaryDir dir;
+    const QString big = dir.filePath("big.fen");
+    // A stop that comes after the whole input was read proves nothing and the
+    // round is repeated.
+    constexpr int Rounds = 5;
+    for (int round = 0; round < Rounds; ++round) {
+        WritePositionFile(big, 40);
+        QVERIFY(WriteFile(dir.filePath("BIG.PGN"), OldOutput));
+        const QByteArray before = ReadFile(big);
+
+        ProgramRun run(dir.path(), {"/NOUI", "big.fen"});
+        QVERIFY2(WaitUntilReading(run, big), "the program ended before it could be stopped");
+        kill(run.Pid(), SIGSTOP);
+        siginfo_t info{};
+        QCOMPARE(waitid(P_PID, static_cast<id_t>(run.Pid()), &info, WSTOPPED | WNOWAIT), 0);
+        if (change == "shorten") {
+            QVERIFY(QFile::resize(big, 1000000));
+        } else {
+            QFile file(big);
+            QVERIFY(file.open(change == "rewrite" ? QIODevice::WriteOnly | QIODevice::Truncate
+                                                  : QIODevice::Append));
+            QVERIFY(file.write(WorkedExample) == WorkedExample.size());
+        }
+        kill(run.Pid(), SIGCONT);
+        const Outcome outcome = run.Wait();
+
+        QCOMPARE(Entries(dir.path()), QStringList({"BIG.PGN", "big.fen"}));
+        if (outcome.status == 0) {
+            // Stopped before it measured its input or after its last read: what
+            // it wrote is the new input or the old one, whole.
+            qInfo("round %d: the run saw only one version of its input", round + 1);
+            const QByteArray after = ReadFile(big);
+            const QByteArray output = ReadFile(dir.filePath("BIG.PGN"));
+            QVERIFY(output == Converted(std::string_view(before.constData(), before.size())) ||
+                    output == Converted(std::string_view(after.constData(), after.size())));
+            continue;
+        }
+        QCOMPARE(outcome.errors,
+                 QByteArray("kestrov: big.fen: Error 116 The file changed while it was read\n"));
+        QCOMPARE(outcome.status, 1);
+        QCOMPARE(ReadFile(dir.filePath("BIG.PGN")), OldOutput);
+        return;
+    }
+    QFAIL("every round read the whole input before it could be changed");
+}
+
+// A FIFO has no size to compare: what its writer sends converts.
+void TestFaults::inputIsAFifo() {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("piped.fen");
+    QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    ProgramRun run(dir.path(), {"/NOUI", "piped.fen"});
+    {
+        // Opening for writing waits for the program to open it for reading.
+        QFile writer(fifo);
+        QVERIFY(writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(writer.write(WorkedExample) == WorkedExample.size());
+            QVERIFY(writer.flush());
+        }
+    }
+    const Outcome outcome = run.Wait();
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(ReadFile(dir.filePath("PIPED.PGN")), WorkedOutput + WorkedOutput);
+}
+
+// The bytes the child has read so far, from any file (a device such as
+// /dev/zero keeps no position to ask instead).
+qint64 BytesRead(pid_t pid) {
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = io.readLine(); !line.isEmpty(); line = io.readLine())
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// The child's peak resident memory so far, in KiB.
+long PeakKiB(pid_t pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// /dev/zero linked as a position file: one endless line. The run keeps
+// reading, in bounded memory; once 150 MB are read it is stopped (SIGTERM)
+// and leaves nothing behind.
+void TestFaults::endlessLine() {
+    QTemporaryDir dir;
+    QVERIFY(QFile::link("/dev/zero", dir.filePath("zero.fen")));
+    ProgramRun run(dir.path(), {"/NOUI", "zero.fen"});
+    constexpr qint64 Read = 150'000'000;
+    while (run.Running() && BytesRead(run.Pid()) < Read)
+        usleep(1000);
+    const long peakKiB = PeakKiB(run.Pid());
+    kill(run.Pid(), SIGTERM);
+    const Outcome outcome = run.Wait();
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, -1);
+    QCOMPARE(outcome.signal, SIGTERM);
+    QCOMPARE(Entries(dir.path()), QStringList{"zero.fen"});
+    qInfo("peak memory %.1f MiB after 150 MB of one line", peakKiB / 1024.0);
+#ifndef KESTROV_SANITIZE
+    QVERIFY2(peakKiB > 0 && peakKiB <= 64 * 1024, qPrintable(QString::number(peakKiB)));
+#endif
+}
+
+void TestFaults::signalBetweenLinkAndRename_data() {
+    QTest::addColumn<int>("signal");
+    for (const auto& [signal, name] :
+         {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGQUIT, "SIGQUIT"},
+          std::pair{SIGUSR1, "SIGUSR1"}, std::pair{SIGUSR2, "SIGUSR2"},
+          std::pair{SIGALRM, "SIGALRM"}, std::pair{SIGPIPE, "SIGPIPE"},
+          std::pair{SIGVTALRM, "SIGVTALRM"}, std::pair{SIGXCPU, "SIGXCPU"}})
+        QTest::addRow("%s", name) << signal;
+}
+
+// The one moment a temporary has a name: complete, linked, and about to be
+// renamed over the target. strace delivers the signal just as the rename is
+// asked for (and fails that rename); the program ends by the signal and its
+// temporary goes with it.
+void TestFaults::signalBetweenLinkAndRename() {
+    QFETCH(int, signal);
+    if (Strace().isEmpty())
+        QSKIP("strace is not installed");
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
+    QVERIFY(WriteFile(dir.filePath("SET1.PGN"), OldOutput));
+    const QString renames = "rename,renameat,renameat2";
+    const Outcome outcome =
+        RunProgram(dir.path(), {"/NOUI", "set1.fen"}, 0,
+                   {Strace(), "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + renames, "-e",
+                    QStringLiteral("inject=%1:error=EINTR:signal=%2").arg(renames).arg(signal)});
+    QCOMPARE(outcome.signal, signal);
+    QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen"}));
+    QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), OldOutput);
+}
+
+// The folder's flush after the rename fails (EIO, injected by strace into the
+// second fsync; the first is the file's): the new name may not survive a
+// crash, and the run says so.
+void TestFaults::folderFlushFails() {
+    if (Strace().isEmpty())
+        QSKIP("strace is not installed");
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"}, 0,
+                                       {Strace(), "-f", "-qq", "-o", "/dev/null", "-e",
+                                        "trace=fsync", "-e", "inject=fsync:error=EIO:when=2"});
+    QCOMPARE(outcome.errors, QByteArray("kestrov: set1.fen: Error 5 Input/output error\n"));
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen"}));
+}
+
+// A folder that may be written and entered but not read (0300) cannot be
+// opened for its flush; the conversion goes on there all the same.
+void TestFaults::writableButUnreadableFolder() {
+    if (IsRoot())
+        QSKIP("root reads whatever the permissions say");
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("drop"));
+    QVERIFY(WriteFile(dir.filePath("drop/set1.fen"), WorkedExample));
+    QVERIFY(QFile::setPermissions(dir.filePath("drop"), QFile::WriteOwner | QFile::ExeOwner));
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "drop/set1.fen"});
+    QVERIFY(QFile::setPermissions(dir.filePath("drop"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(Entries(dir.filePath("drop")), QStringList({"SET1.PGN", "set1.fen"}));
+    QCOMPARE(ReadFile(dir.filePath("drop/SET1.PGN")), WorkedOutput);
+}
+
+void TestFaults::longNames_data() {
+    QTest::addColumn<QString>("folder"); // relative to the working folder
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("output");
+
+    const QString longest = QString(251, u'a');
+    QTest::newRow("a name of 255 bytes") << "." << longest + ".fen" << longest.toUpper() + ".PGN";
+    QTest::newRow("80 two-byte letters (244 bytes)")
+        << "." << QString(80, QChar(0x0250)) + ".fen" << QString(80, QChar(0x2C6F)) + ".PGN";
+    // Sixteen folders of 250 bytes: the path to the input is 4090 bytes.
+    QString deep = ".";
+    for (int i = 0; i < 16; ++i)
+        deep += u'/' + QString(249, QChar(u'a' + i));
+    const QString name = QString(4090 - deep.size() + 2 - 1 - 4, u'z') + ".fen";
+    QTest::newRow("a path of 4090 bytes")
+        << deep << name << name.left(name.size() - 4).toUpper() + ".PGN";
+}
+
+// The output's name fits the system's limit (255 bytes, and 4096 for a path):
+// the temporary's name is short whatever the output's, and relative to the
+// folder.
+void TestFaults::longNames() {
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, output);
+    QTemporaryDir dir;
+    // The test itself works relative to the scratch folder: there a path of
+    // 4090 bytes stays within the system's limit, which it would not after
+    // the scratch folder's own path.
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+    const QString argument = folder == "." ? name : folder.mid(2) + u'/' + name;
+    QCOMPARE(QFile::encodeName(argument).size() <= 4090, true);
+    QCOMPARE(QFile::encodeName(name).size() <= 255, true);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(WriteFile(folder + u'/' + name, WorkedExample));
+
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", argument});
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(Entries(folder), Sorted({name, output}));
+    QCOMPARE(ReadFile(folder + u'/' + output), WorkedOutput);
+    QVERIFY(QDir(folder.section(u'/', 0, 1)).removeRecursively());
+}
+
+void TestFaults::folderMovedDuringRun_data() {
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("moved away") << false;
+    QTest::newRow("moved away, and another folder takes its name") << true;
+}
+
+// The folder of the input and output is moved in the middle of a run (the run
+// is stopped with SIGSTOP meanwhile), and perhaps another takes its name: the
+// output lands in the folder the run started in, and the other folder's
+// ".PGN" is never touched.
+void TestFaults::folderMovedDuringRun() {
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    constexpr int Rounds = 5;
+    for (int round = 0; round < Rounds; ++round) {
+        QVERIFY(QDir(dir.path()).mkdir("sets"));
+        WritePositionFile(dir.filePath("sets/big.fen"), 40);
+        const QByteArray input = ReadFile(dir.filePath("sets/big.fen"));
+
+        ProgramRun run(dir.path(), {"/NOUI", "sets/big.fen"});
+        // By the time it writes, the run holds its folder.
+        QVERIFY2(!WaitUntilWriting(run, dir.filePath("sets")).isEmpty(),
+                 "the program ended before it could be stopped");
+        kill(run.Pid(), SIGSTOP);
+        siginfo_t info{};
+        QCOMPARE(waitid(P_PID, static_cast<id_t>(run.Pid()), &info, WSTOPPED | WNOWAIT), 0);
+        const bool stillReading = HoldsOpen(run.Pid(), dir.filePath("sets/big.fen"));
+        QVERIFY(QDir(dir.path()).rename("sets", "moved"));
+        if (replaced) {
+            QVERIFY(QDir(dir.path()).mkdir("sets"));
+            QVERIFY(WriteFile(dir.filePath("sets/BIG.PGN"), OldOutput));
+        }
+        kill(run.Pid(), SIGCONT);
+        const Outcome outcome = run.Wait();
+
+        QCOMPARE(outcome.errors, QByteArray());
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(Entries(dir.filePath("moved")), QStringList({"BIG.PGN", "big.fen"}));
+        QVERIFY(ReadFile(dir.filePath("moved/BIG.PGN")) ==
+                Converted(std::string_view(input.constData(), input.size())));
+        if (replaced) {
+            QCOMPARE(Entries(dir.filePath("sets")), QStringList{"BIG.PGN"});
+            QCOMPARE(ReadFile(dir.filePath("sets/BIG.PGN")), OldOutput);
+        }
+        if (stillReading)
+            return;
+        qInfo("round %d: the input was read whole before the move", round + 1);
+        QVERIFY(QDir(dir.filePath("moved")).removeRecursively());
+        QVERIFY(QDir(dir.filePath("sets")).removeRecursively());
+    }
+    QFAIL("every round read the whole input before the folder could be moved");
+}
+
+// Temporaries left by killed runs (".kestrov-" and eight hex digits) go at
+// the next run in their folder; one whose owner still holds its lock stays,
+// and so does anything named otherwise.
+void TestFaults::staleTemporaries() {
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
+    const QStringList kept{".kestrov-0000beef.tmp", ".kestrov-notmine.tmp", "kestrov-0000abcd.tmp",
+                           ".SET1.PGN.0000abcd.tmp"};
+    for (const QString& name : kept + QStringList{".kestrov-0000abcd.tmp", ".kestrov-12345678.tmp"})
+        QVERIFY(WriteFile(dir.filePath(name), "half a record"));
+    QFile owned(dir.filePath(".kestrov-0000beef.tmp"));
+    QVERIFY(owned.open(QIODevice::ReadOnly));
+    QCOMPARE(flock(owned.handle(), LOCK_EX | LOCK_NB), 0);
+
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"});
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(Entries(dir.path()), Sorted(kept + QStringList{"SET1.PGN", "set1.fen"}));
+    QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), WorkedOutput);
+}
+
+void TestFaults::permissionsKept_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("acl");
+    QTest::addColumn<bool>("otherOwner");
+    QTest::newRow("owner only (0600)") << 0600 << false << false;
+    QTest::newRow("group may read (0640)") << 0640 << false << false;
+    QTest::newRow("read-only for all (0444)") << 0444 << false << false;
+    QTest::newRow("wider than the umask gives (0666)") << 0666 << false << false;
+    QTest::newRow("0600 with an access control list") << 0600 << true << false;
+    QTest::newRow("another owner and group (root)") << 0640 << false << true;
+}
+
+// The replaced ".PGN" keeps its permission bits, its access control list and,
+// where the program may set them (root), its owner and group.
+void TestFaults::permissionsKept() {
+    QFETCH(int, mode);
+    QFETCH(bool, acl);
+    QFETCH(bool, otherOwner);
+    if (otherOwner && !IsRoot())
+        QSKIP("only root may give a file to another owner");
+    QTemporaryDir dir;
+    const QByteArray output = QFile::encodeName(dir.filePath("SET1.PGN"));
+    QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
+    QVERIFY(WriteFile(dir.filePath("SET1.PGN"), OldOutput));
+    QCOMPARE(chmod(output.constData(), static_cast<mode_t>(mode)), 0);
+    if (otherOwner)
+        QCOMPARE(chown(output.constData(), 65534, 65534), 0);
+    QByteArray aclBytes;
+    if (acl) {
+        // Version 2; owner rw, user 65534 r, group none, mask r, others none.
+        const auto entry = [](quint16 tag, quint16 permissions, quint32 id) {
+            QByteArray bytes(8, '\0');
+            qToLittleEndian(tag, bytes.data());
+            qToLittleEndian(permissions, bytes.data() + 2);
+            qToLittleEndian(id, bytes.data() + 4);
+            return bytes;
+        };
+        aclBytes = QByteArray::fromHex("02000000") + entry(0x01, 6, ~0u) + entry(0x02, 4, 65534) +
+                   entry(0x04, 0, ~0u) + entry(0x10, 4, ~0u) + entry(0x20, 0, ~0u);
+        if (setxattr(output.constData(), "system.posix_acl_access", aclBytes.constData(),
+                     static_cast<size_t>(aclBytes.size()), 0) != 0)
+            QSKIP(qPrintable("this file system has no access control lists: " + qt_error_string()));
+    }
+    struct stat before {};
+    QCOMPARE(stat(output.constData(), &before), 0);
+
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"});
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), WorkedOutput);
+    struct stat after {};
+    QCOMPARE(stat(output.constData(), &after), 0);
+    QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    if (acl) {
+        QByteArray got(256, '\0');
+        const ssize_t size = getxattr(output.constData(), "system.posix_acl_access", got.data(),
+                                      static_cast<size_t>(got.size()));
+        QVERIFY(size > 0);
+        got.resize(size);
+        QCOMPARE(got.toHex(), aclBytes.toHex());
+    }
+}
+
+// The temporary of an owner-only ".PGN" is owner-only from the start, not
+// only once it is in place.
+void TestFaults::temporaryIsNeverWiderThanTheReplacedFile() {
+    QTemporaryDir dir;
+    WritePositionFile(dir.filePath("big.fen"), 40);
+    QVERIFY(WriteFile(dir.filePath("BIG.PGN"), OldOutput));
+    QVERIFY(QFile::setPermissions(dir.filePath("BIG.PGN"), QFile::ReadOwner | QFile::WriteOwner));
+    ProgramRun run(dir.path(), {"/NOUI", "big.fen"});
+    const QString temporary = WaitUntilWriting(run, dir.path());
+    QVERIFY2(!temporary.isEmpty(), "the program ended before it wrote");
+    struct stat status {};
+    const int statted = stat(QFile::encodeName(temporary).constData(), &status);
+    const Outcome outcome = run.Wait();
+    QCOMPARE(statted, 0);
+    QCOMPARE(status.st_mode & 0777, 0600u);
+    QCOMPARE(outcome.status, 0);
 }
 
 QTEST_GUILESS_MAIN(TestFaults)

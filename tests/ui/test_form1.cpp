@@ -440,7 +440,8 @@ void TestForm1::endDuringLargeConversionWritesNothing() {
     Window window;
     QVERIFY(window.exposed);
     QVERIFY(QTest::qWaitForWindowActive(&window.form));
-    // Half-way, the output's temporary is on the disk beside the input.
+    // Half-way, the output is on its way to the disk, in a temporary that has
+    // no name until it is complete.
     QStringList duringRun;
     DuringRun during(
         window.form,
@@ -460,7 +461,7 @@ void TestForm1::endDuringLargeConversionWritesNothing() {
     Drop(window.form, data.get());
     QTRY_COMPARE(window.ends, QList<int>{0});
     QVERIFY(during.done);
-    QCOMPARE(duringRun.size(), 2);
+    QCOMPARE(duringRun, QStringList{"large.fen"});
     QVERIFY(window.form.Label3->text() != u"100 %");
     QCOMPARE(atEnd, QStringList{"large.fen"});
     QCOMPARE(Entries(dir.path()), QStringList{"large.fen"});

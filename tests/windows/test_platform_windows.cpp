@@ -5,6 +5,7 @@
 #include "check.h"
 #include "fake_services.h"
 #include "files.h"
+#include "input_file.h"
 #include "module1.h"
 #include "platform.h"
 #include "windows_extras.h"
@@ -16,6 +17,8 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
 using namespace Kestrov;
 using namespace Kestrov::Testing;
 
@@ -24,11 +27,12 @@ namespace {
 constexpr std::string_view OldOutput = "an older PGN\r\n";
 
 bool WriteWholeFile(const std::wstring& path, std::string_view bytes) {
-    Platform::File file;
-    if (Platform::CreateNew(path, file).failed() || Platform::Write(file, bytes).failed())
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
         return false;
-    // CreateNew makes a hidden temporary; a test's input is an ordinary file.
-    return !file.Close().failed() && SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    Platform::File file(reinterpret_cast<std::intptr_t>(handle));
+    return !Platform::Write(file, bytes).failed() && !file.Close().failed();
 }
 
 std::string ReadWholeFile(const std::wstring& path) {
@@ -42,10 +46,6 @@ std::string ReadWholeFile(const std::wstring& path) {
         return "<unreadable>";
     bytes.resize(got);
     return bytes;
-}
-
-bool Exists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::string Utf8(std::wstring_view text) {
@@ -132,16 +132,6 @@ TEST_CASE("opening refuses a missing file and a folder with the system's errors"
     CHECK_EQ(size, static_cast<std::int64_t>(WorkedExample.size()));
 }
 
-TEST_CASE("a new file is created only where no file of that name exists") {
-    TempFolder folder;
-    Platform::File first;
-    Platform::File second;
-    REQUIRE(!Platform::CreateNew(folder / L"t.tmp", first).failed());
-    const SystemError again = Platform::CreateNew(folder / L"T.TMP", second);
-    CHECK(Platform::IsAlreadyExists(again));
-    CHECK(!second.IsOpen());
-}
-
 TEST_CASE("a conversion writes a visible .PGN and leaves no temporary") {
     struct Row {
         std::wstring_view input;
@@ -216,39 +206,200 @@ TEST_CASE("a .PGN that cannot be replaced is kept, with the system's error and n
     }
 }
 
-TEST_CASE("the stop cleanup removes a named temporary, even while it is open") {
+TEST_CASE("a replacement is hidden while written, and gone after a stop or when abandoned") {
     TempFolder folder;
-    const std::wstring named = folder / L".SET1.PGN.1.tmp";
-    const std::wstring kept = folder / L".SET1.PGN.2.tmp";
-
-    const int namedSlot = Platform::RemoveOnStop(named);
-    REQUIRE(namedSlot >= 0);
-    Platform::File open;
-    REQUIRE(!Platform::CreateNew(named, open).failed());
-    REQUIRE(!Platform::Write(open, "half a record").failed());
-
-    const int keptSlot = Platform::RemoveOnStop(kept);
-    REQUIRE(keptSlot >= 0);
-    REQUIRE(WriteWholeFile(kept, "renamed already"));
-    Platform::KeepOnStop(keptSlot);
-
-    Platform::RemovePendingTemporaries();
-    (void)open.Close(); // a file removed while open goes when its last handle closes
-    CHECK(!Exists(named));
-    CHECK(Exists(kept));
-    Platform::KeepOnStop(namedSlot); // already forgotten: no effect
+    REQUIRE(WriteWholeFile(folder / L"SET1.PGN", OldOutput));
+    for (const bool stopped : {true, false}) {
+        CHECK_ROW(stopped ? "stopped" : "abandoned", {
+            Platform::Replacement replacement;
+            REQUIRE(!replacement.OpenFolder(folder / L"SET1.PGN").failed());
+            REQUIRE(!replacement.Create().failed());
+            REQUIRE(!replacement.Write("half a record").failed());
+            const std::vector<std::wstring> names = Entries(folder.Path());
+            REQUIRE_EQ(names.size(), 2u);
+            const std::wstring temporary = names[0] == L"SET1.PGN" ? names[1] : names[0];
+            CHECK(temporary.starts_with(L".kestrov-"));
+            CHECK(temporary.size() <= 21u); // short, whatever the target's length
+            CHECK((GetFileAttributesW((folder / temporary).c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0);
+            if (stopped)
+                Platform::RemovePendingTemporaries();
+            else
+                replacement.Abandon();
+        });
+        CHECK_EQ(Entries(folder.Path()), std::vector<std::wstring>{L"SET1.PGN"});
+        CHECK_EQ(ReadWholeFile(folder / L"SET1.PGN"), OldOutput);
+    }
 }
 
-TEST_CASE("the stop cleanup has a fixed number of slots and refuses an overlong path") {
-    std::vector<int> slots;
-    for (int slot = Platform::RemoveOnStop(L"x.tmp"); slot >= 0;
-         slot = Platform::RemoveOnStop(L"x.tmp"))
-        slots.push_back(slot);
-    CHECK(slots.size() >= 2u); // a drop during a run starts a second run
-    for (const int slot : slots)
-        Platform::KeepOnStop(slot);
-    CHECK(Platform::RemoveOnStop(std::wstring(40000, L'x')) < 0);
-    const int again = Platform::RemoveOnStop(L"x.tmp");
-    CHECK(again >= 0);
-    Platform::KeepOnStop(again);
+TEST_CASE("the folder of a replacement cannot be moved while it is written") {
+    TempFolder folder;
+    REQUIRE(CreateDirectoryW((folder / L"sets").c_str(), nullptr));
+    Platform::Replacement replacement;
+    REQUIRE(!replacement.OpenFolder(folder / L"sets\\SET1.PGN").failed());
+    REQUIRE(!replacement.Create().failed());
+    REQUIRE(!replacement.Write(WorkedOutput).failed());
+    CHECK(!MoveFileExW((folder / L"sets").c_str(), (folder / L"moved").c_str(), 0));
+    REQUIRE(!replacement.Commit().failed());
+    CHECK_EQ(ReadWholeFile(folder / L"sets\\SET1.PGN"), WorkedOutput);
+    CHECK(MoveFileExW((folder / L"sets").c_str(), (folder / L"moved").c_str(), 0));
+    CHECK_EQ(ReadWholeFile(folder / L"moved\\SET1.PGN"), WorkedOutput);
+    DeleteFileW((folder / L"moved\\SET1.PGN").c_str());
+    RemoveDirectoryW((folder / L"moved").c_str());
+}
+
+TEST_CASE("a path too long for the old limit gets the \\\\?\\ prefix, made absolute and tidied") {
+    const std::wstring folders = std::wstring(120, L'a') + L"\\" + std::wstring(120, L'b');
+    struct Row {
+        const char* name;
+        std::wstring path;
+        std::wstring want;
+    };
+    const Row rows[] = {
+        {"short: unchanged", L"C:\\sets\\set1.fen", L"C:\\sets\\set1.fen"},
+        {"long, on a drive", L"C:\\" + folders + L"\\set1.fen",
+         L"\\\\?\\C:\\" + folders + L"\\set1.fen"},
+        {"long, with slashes and dots", L"C:/" + folders + L"/./x/../set1.fen",
+         L"\\\\?\\C:\\" + folders + L"\\set1.fen"},
+        {"long, on a share", L"\\\\server\\share\\" + folders,
+         L"\\\\?\\UNC\\server\\share\\" + folders},
+        {"long, prefixed already", L"\\\\?\\C:\\" + folders, L"\\\\?\\C:\\" + folders},
+    };
+    for (const Row& row : rows)
+        CHECK_ROW(row.name, CHECK_EQ(Platform::SystemPath(row.path), row.want));
+}
+
+TEST_CASE("long names and long paths convert") {
+    struct Row {
+        const char* name;
+        std::wstring folders; // below the scratch folder
+        std::wstring stem;
+    };
+    const Row rows[] = {
+        // The temporary's name is short, whatever the output's.
+        {"a stem of 238 characters", L"", std::wstring(238, L's')},
+        {"a stem of 250 characters", L"", std::wstring(250, L's')},
+        // Three folders of 120 characters: a path of over 400.
+        {"a path over the old limit of 260",
+         std::wstring(120, L'a') + L"\\" + std::wstring(120, L'b') + L"\\" +
+             std::wstring(120, L'c') + L"\\",
+         L"set1"},
+    };
+    for (const Row& row : rows) {
+        CHECK_ROW(row.name, {
+            TempFolder folder;
+            std::wstring made = folder / L"";
+            for (std::size_t start = 0, end;
+                 (end = row.folders.find(L'\\', start)) != std::wstring::npos; start = end + 1) {
+                made += row.folders.substr(start, end - start + 1);
+                REQUIRE(CreateDirectoryW(Platform::SystemPath(made).c_str(), nullptr));
+            }
+            const std::wstring input = made + row.stem + L".fen";
+            REQUIRE(WriteWholeFile(Platform::SystemPath(input), WorkedExample));
+            FakeServices services;
+            const RunReport report = Convert(input, services);
+            CHECK(report.outcome == RunOutcome::Written);
+            CHECK(!report.message);
+            std::wstring output = made;
+            for (const wchar_t c : row.stem)
+                output += static_cast<wchar_t>(c >= L'a' && c <= L'z' ? c - 32 : c);
+            CHECK_EQ(ReadWholeFile(Platform::SystemPath(output + L".PGN")), WorkedOutput);
+            DeleteFileW(Platform::SystemPath(input).c_str());
+            DeleteFileW(Platform::SystemPath(output + L".PGN").c_str());
+            for (std::wstring rest = made; rest.size() > (folder / L"").size();) {
+                RemoveDirectoryW(Platform::SystemPath(rest).c_str());
+                rest.pop_back();
+                rest.erase(rest.find_last_of(L'\\') + 1);
+            }
+        });
+    }
+}
+
+TEST_CASE("an input changed while it is read is refused") {
+    struct Row {
+        const char* name;
+        std::string_view change; // written over the file, or added at its end
+        bool append;
+    };
+    constexpr Row rows[] = {
+        {"rewritten shorter", "[Event \"x\"]", false},
+        {"grown", "\r\n[Event \"more\"]\r\n", true},
+    };
+    for (const Row& row : rows) {
+        CHECK_ROW(row.name, {
+            TempFolder folder;
+            REQUIRE(WriteWholeFile(folder / L"set1.fen", WorkedExample));
+            BatchServices services;
+            InputFile input(services);
+            REQUIRE(!input.Open(folder / L"set1.fen").failed());
+            char buffer[8];
+            std::size_t got = 0;
+            REQUIRE(!input.Read(buffer, sizeof buffer, got).failed());
+            // Another program changes it: a later time, another size.
+            const HANDLE other = CreateFileW((folder / L"set1.fen").c_str(), GENERIC_WRITE,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                             row.append ? OPEN_EXISTING : TRUNCATE_EXISTING,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr);
+            REQUIRE(other != INVALID_HANDLE_VALUE);
+            if (row.append)
+                SetFilePointer(other, 0, nullptr, FILE_END);
+            DWORD written = 0;
+            WriteFile(other, row.change.data(), static_cast<DWORD>(row.change.size()), &written,
+                      nullptr);
+            FILETIME later{};
+            GetSystemTimeAsFileTime(&later);
+            later.dwHighDateTime += 1; // well after the open
+            SetFileTime(other, nullptr, nullptr, &later);
+            CloseHandle(other);
+            SystemError error;
+            do
+                error = input.Read(buffer, sizeof buffer, got);
+            while (!error.failed() && got > 0);
+            CHECK_EQ(error.code, ERROR_FILE_INVALID);
+            CHECK_EQ(error.description, "The file changed while it was read");
+            (void)input.Close();
+        });
+    }
+}
+
+// What a file's access rules allow, as text (SDDL), or "<none>".
+std::string AccessRules(const std::wstring& path) {
+    DWORD size = 0;
+    GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    std::vector<unsigned char> descriptor(size);
+    wchar_t* text = nullptr;
+    if (size == 0 ||
+        !GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size,
+                          &size) ||
+        !ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr))
+        return "<none>";
+    const std::string rules = Platform::Utf8FromWide(text);
+    LocalFree(text);
+    return rules;
+}
+
+TEST_CASE("the replaced .PGN keeps its access rules and its attributes") {
+    TempFolder folder;
+    REQUIRE(WriteWholeFile(folder / L"set1.fen", WorkedExample));
+    REQUIRE(WriteWholeFile(folder / L"SET1.PGN", OldOutput));
+    // The owner alone may use it, and nothing is inherited from the folder.
+    PSECURITY_DESCRIPTOR ownerOnly = nullptr;
+    REQUIRE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:P(A;;FA;;;OW)", SDDL_REVISION_1, &ownerOnly, nullptr));
+    const bool set =
+        SetFileSecurityW((folder / L"SET1.PGN").c_str(), DACL_SECURITY_INFORMATION, ownerOnly);
+    LocalFree(ownerOnly);
+    REQUIRE(set);
+    REQUIRE(SetFileAttributesW((folder / L"SET1.PGN").c_str(),
+                               FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    const std::string before = AccessRules(folder / L"SET1.PGN");
+    REQUIRE(before != "<none>");
+
+    FakeServices services;
+    CHECK(Convert(folder / L"set1.fen", services).outcome == RunOutcome::Written);
+    CHECK_EQ(ReadWholeFile(folder / L"SET1.PGN"), WorkedOutput);
+    CHECK_EQ(AccessRules(folder / L"SET1.PGN"), before);
+    CHECK_EQ(GetFileAttributesW((folder / L"SET1.PGN").c_str()) &
+                 (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE),
+             static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
 }

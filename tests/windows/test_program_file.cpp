@@ -117,6 +117,7 @@ TEST_CASE("the program carries its icon, both pictures and its manifest") {
     }
     const std::string_view manifest = resources.Bytes(RT_MANIFEST, MAKEINTRESOURCEW(1));
     for (const std::string_view wanted :
-         {"PerMonitorV2", "true/pm", "Microsoft.Windows.Common-Controls", "asInvoker"})
+         {"PerMonitorV2", "true/pm", "Microsoft.Windows.Common-Controls", "asInvoker",
+          "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"})
         CHECK_ROW(wanted, CHECK(manifest.find(wanted) != std::string_view::npos));
 }

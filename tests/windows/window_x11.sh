@@ -270,7 +270,7 @@ stop_mid_run() { # name how...
     (cat "$work/part.fen" "$work/more" >"$work/$name.fen" 2>/dev/null || true) &
     pids+=($!)
     drop "$work/$name.fen"
-    eventually eval 'compgen -G "$work/.${name^^}.PGN.*.tmp" >/dev/null' ||
+    eventually eval 'compgen -G "$work/.kestrov-*.tmp" >/dev/null' ||
         fail "the run of $name.fen did not start: $(ls -A "$work")"
     "$@"
     # More input: the run reads on, runs the window's events and meets the end.
@@ -278,7 +278,7 @@ stop_mid_run() { # name how...
     pids+=($!)
     expect_end "$name in the middle of a run" 0
     local leftovers
-    leftovers=$(cd "$work" && ls -A | grep -i "^\.\?$name\.pgn" || true)
+    leftovers=$(cd "$work" && ls -A | grep -i -e "^$name\.pgn" -e "^\.kestrov-" || true)
     [[ -z $leftovers ]] || fail "$name left $leftovers behind"
     rm -f "$work/$name.fen" "$work/more"
 }

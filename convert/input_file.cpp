@@ -1,0 +1,48 @@
+// Kestrov — the input of a run, checked at its end against its open.
+
+#include "input_file.h"
+
+namespace Kestrov {
+
+SystemError InputFile::Open(NativeView path) {
+    if (SystemError error = Platform::OpenForReading(path, file_, size_); error.failed())
+        return error;
+    return Platform::StampOf(file_, opened_);
+}
+
+namespace {
+
+constexpr int InputWaitMs = 20; // how often a window answers while input is awaited
+
+} // namespace
+
+SystemError InputFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
+    got = 0;
+    while (!Platform::WaitForInput(file_, InputWaitMs)) {
+        if (!services_.KeepGoing()) {
+            stopped_ = true;
+            return {};
+        }
+    }
+    if (SystemError error = Platform::Read(file_, buffer, capacity, got); error.failed())
+        return error;
+    bytesRead_ += static_cast<std::int64_t>(got);
+    return got == 0 ? CheckUnchanged() : SystemError{};
+}
+
+SystemError InputFile::CheckUnchanged() const {
+    if (!opened_.regular)
+        return {};
+    Platform::FileStamp ended;
+    if (SystemError error = Platform::StampOf(file_, ended); error.failed())
+        return error;
+    if (ended != opened_)
+        return Platform::ChangedWhileReadError();
+    // Files such as those of /proc are regular, say they are empty and still
+    // hold bytes; only a size that was measured is compared.
+    if (opened_.size != 0 && bytesRead_ != opened_.size)
+        return Platform::ChangedWhileReadError();
+    return {};
+}
+
+} // namespace Kestrov

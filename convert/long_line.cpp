@@ -1,0 +1,110 @@
+// Kestrov — the converter rules for a line too long to hold in memory.
+
+#include "long_line.h"
+
+#include <memory>
+
+namespace Kestrov {
+
+namespace {
+
+// What the rules read of a long line's start: its tag name, and in the
+// standard format an Event value or the FEN fields.
+constexpr std::size_t HeadBytes = LongLineHead;
+constexpr std::size_t CopyBlock = std::size_t{1} << 20;
+
+} // namespace
+
+LongLines::LongLines(ConverterValues& values, NativeView besidePath, std::size_t keptInMemory)
+    : values_(values), besidePath_(besidePath), keptInMemory_(keptInMemory) {}
+
+SystemError LongLines::Begin(std::string_view head) {
+    start_ = StartLine(values_, head);
+    head_.clear();
+    marks_ = {};
+    askAsEvent_ = {};
+    copying_ = CopiesTagLine(values_, start_);
+    keeping_ = start_ == LineStart::Other && MayBeRecord(values_);
+    kept_.clear();
+    (void)scratch_.Close();
+    return Piece(head);
+}
+
+SystemError LongLines::Piece(std::string_view piece) {
+    if (head_.size() < HeadBytes)
+        head_.append(piece.substr(0, HeadBytes - head_.size()));
+    switch (start_) {
+    case LineStart::Ignored:
+        return {};
+    case LineStart::AskTag:
+        if (copying_)
+            askAsEvent_.Append(values_.pgnText, piece);
+        return {};
+    case LineStart::EventTag:
+        if (copying_)
+            values_.pgnText.append(piece);
+        return {};
+    case LineStart::Other:
+        marks_.Add(piece);
+        return keeping_ ? Keep(piece) : SystemError{};
+    }
+    return {};
+}
+
+SystemError LongLines::End() {
+    SystemError error;
+    switch (start_) {
+    case LineStart::Ignored:
+        break;
+    case LineStart::AskTag:
+        if (copying_)
+            askAsEvent_.Finish(values_.pgnText);
+        EndTagLine(values_, start_, head_);
+        break;
+    case LineStart::EventTag:
+        EndTagLine(values_, start_, head_);
+        break;
+    case LineStart::Other:
+        EndOtherLine(values_, head_, marks_, [&](OutputText& out) { error = WriteKept(out); });
+        break;
+    }
+    start_ = LineStart::Ignored;
+    kept_ = {};
+    (void)scratch_.Close();
+    return error;
+}
+
+SystemError LongLines::Keep(std::string_view bytes) {
+    if (!scratch_.IsOpen() && kept_.size() + bytes.size() <= keptInMemory_) {
+        kept_.append(bytes);
+        return {};
+    }
+    if (!scratch_.IsOpen()) {
+        if (SystemError error = Platform::CreateScratchFile(besidePath_, scratch_); error.failed())
+            return error;
+        if (SystemError error = Platform::Write(scratch_, kept_); error.failed())
+            return error;
+        kept_ = {};
+    }
+    return Platform::Write(scratch_, bytes);
+}
+
+SystemError LongLines::WriteKept(OutputText& out) {
+    out.append(kept_);
+    if (!scratch_.IsOpen())
+        return {};
+    if (SystemError error = Platform::Rewind(scratch_); error.failed())
+        return error;
+    const std::unique_ptr<char[]> block(new char[CopyBlock]);
+    for (;;) {
+        std::size_t got = 0;
+        if (SystemError error = Platform::Read(scratch_, block.get(), CopyBlock, got);
+            error.failed())
+            return error;
+        if (got == 0)
+            return {};
+        out.append({block.get(), got});
+    }
+}
+
+} // namespace Kestrov

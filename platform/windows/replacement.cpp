@@ -1,0 +1,215 @@
+// Kestrov — a file that replaces another whole, on Windows.
+//
+// The target's folder is held open for the run without sharing its
+// deletion, so that nobody can move it or rename it while the run writes:
+// the output lands in the folder the run started in. The file is created
+// under a short hidden name and marked for deletion at once, so the system
+// removes it when its last handle goes, also when the program is killed or
+// the session ends. Once complete and on the disk the mark is cleared and the
+// file is renamed over the target through its own handle.
+
+#include "platform.h"
+#include "windows_extras.h"
+
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include <windows.h>
+
+namespace Kestrov::Platform {
+
+namespace {
+
+constexpr int CreateAttempts = 16;
+
+HANDLE AsHandle(const File& file) {
+    return reinterpret_cast<HANDLE>(file.Handle());
+}
+
+SystemError LastError() {
+    return SystemErrorOf(GetLastError());
+}
+
+// ".kestrov-1a2b3c4d.tmp": hidden and short, whatever the target's length.
+std::wstring TemporaryName(std::uint32_t tag) {
+    wchar_t hex[9];
+    std::swprintf(hex, 9, L"%08x", tag);
+    return L".kestrov-" + std::wstring(hex) + L".tmp";
+}
+
+SystemError MarkForDeletion(const File& file, bool deleted) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = deleted ? TRUE : FALSE;
+    return SetFileInformationByHandle(AsHandle(file), FileDispositionInfo, &disposition,
+                                      sizeof disposition)
+               ? SystemError{}
+               : LastError();
+}
+
+// Renames the open file over `target` through its handle. Windows refuses to
+// replace a read-only file, and one held open by another program; the target
+// is then left as it was.
+SystemError RenameByHandle(const File& file, const std::wstring& target) {
+    const std::size_t nameBytes = target.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(nameBytes);
+    target.copy(rename->FileName, target.size());
+    return SetFileInformationByHandle(AsHandle(file), FileRenameInfo, rename,
+                                      static_cast<DWORD>(buffer.size()))
+               ? SystemError{}
+               : LastError();
+}
+
+// The access rules of the file to be replaced, to give the new file from its
+// creation on, as ReplaceFileW keeps them; empty for a new name (which gets
+// the folder's inherited rules) or where they cannot be read. A read-only
+// file is not replaced, and its rules (read-only ones, on some file systems)
+// would only keep its temporary from being removed.
+std::vector<unsigned char> SecurityOf(const std::wstring& path) {
+    constexpr SECURITY_INFORMATION Wanted = DACL_SECURITY_INFORMATION;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return {};
+    DWORD size = 0;
+    GetFileSecurityW(path.c_str(), Wanted, nullptr, 0, &size);
+    std::vector<unsigned char> descriptor(size);
+    if (size == 0 || !GetFileSecurityW(path.c_str(), Wanted, descriptor.data(), size, &size))
+        descriptor.clear();
+    return descriptor;
+}
+
+// The attributes the finished file keeps from the one it replaces, as
+// ReplaceFileW does; a read-only file is never replaced.
+DWORD AttributesAfter(const std::wstring& target) {
+    constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD old = GetFileAttributesW(target.c_str());
+    const DWORD kept = old == INVALID_FILE_ATTRIBUTES ? 0 : old & Kept;
+    return kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
+}
+
+} // namespace
+
+SystemError CreateScratchFile(NativeView besidePath, File& file) {
+    const std::wstring folder(besidePath.substr(0, FileNameStart(besidePath)));
+    std::random_device random;
+    DWORD code = ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < CreateAttempts && code == ERROR_FILE_EXISTS; ++attempt) {
+        const std::wstring path = folder + TemporaryName(static_cast<std::uint32_t>(random()));
+        const HANDLE handle = CreateFileW(
+            SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+            nullptr, CREATE_NEW,
+            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            file = File(reinterpret_cast<std::intptr_t>(handle));
+            return {};
+        }
+        code = GetLastError();
+    }
+    return SystemErrorOf(code);
+}
+
+SystemError Rewind(const File& file) {
+    const LARGE_INTEGER start{};
+    return SetFilePointerEx(AsHandle(file), start, nullptr, FILE_BEGIN) ? SystemError{}
+                                                                        : LastError();
+}
+
+SystemError Replacement::OpenFolder(NativeView target) {
+    Abandon();
+    const std::size_t nameStart = FileNameStart(target);
+    folderPath_ = NativeString(target.substr(0, nameStart));
+    targetName_ = NativeString(target.substr(nameStart));
+    // "C:set1.fen" and "set1.fen" have their folder in the current one.
+    const std::wstring folder =
+        folderPath_.empty() || folderPath_.back() == L':' ? folderPath_ + L"." : folderPath_;
+    const HANDLE handle = CreateFileW(SystemPath(folder).c_str(), FILE_LIST_DIRECTORY,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return LastError();
+    folder_ = File(reinterpret_cast<std::intptr_t>(handle));
+    return {};
+}
+
+SystemError Replacement::Create() {
+    std::vector<unsigned char> security = SecurityOf(SystemPath(folderPath_ + targetName_));
+    SECURITY_ATTRIBUTES withSecurity{sizeof(SECURITY_ATTRIBUTES), security.data(), FALSE};
+    std::random_device random;
+    SystemError error;
+    for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
+        temporary_ = TemporaryName(static_cast<std::uint32_t>(random()));
+        // Named before it exists, so that a stop never leaves it behind where
+        // the mark for deletion is not kept.
+        removedOnStop_.Arm(folder_, folderPath_, temporary_);
+        // Hidden while half-written. Deleting is shared so that the stop
+        // cleanup, on another thread, can remove it while this handle is open.
+        const HANDLE handle = CreateFileW(
+            SystemPath(folderPath_ + temporary_).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+            security.empty() ? nullptr : &withSecurity, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            file_ = File(reinterpret_cast<std::intptr_t>(handle));
+            // Gone with its last handle, however the program ends.
+            (void)MarkForDeletion(file_, true);
+            return {};
+        }
+        const DWORD code = GetLastError();
+        removedOnStop_.Disarm();
+        temporary_.clear();
+        error = SystemErrorOf(code);
+        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return error;
+}
+
+SystemError Replacement::Commit() {
+    const std::wstring target = SystemPath(folderPath_ + targetName_);
+    SystemError error = FlushToDisk(file_);
+    // Some file systems (Wine's among them) would replace a read-only file,
+    // so that is asked first, for the same outcome everywhere.
+    const DWORD targetAttributes = GetFileAttributesW(target.c_str());
+    if (!error.failed() && targetAttributes != INVALID_FILE_ATTRIBUTES &&
+        (targetAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+        error = SystemErrorOf(ERROR_ACCESS_DENIED);
+    if (!error.failed())
+        error = MarkForDeletion(file_, false);
+    // A rename keeps the file's attributes: the finished file must not stay
+    // hidden like the temporary it was, but keeps those of the replaced one.
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = AttributesAfter(target);
+    if (!error.failed() &&
+        !SetFileInformationByHandle(AsHandle(file_), FileBasicInfo, &basic, sizeof basic))
+        error = LastError();
+    if (!error.failed())
+        error = RenameByHandle(file_, target);
+    if (error.failed()) {
+        Abandon();
+        return error;
+    }
+    removedOnStop_.Disarm();
+    temporary_.clear();
+    // The rename reaches the disk with the file's own metadata.
+    SystemError flushed = FlushToDisk(file_);
+    if (SystemError closed = file_.Close(); !flushed.failed())
+        flushed = closed;
+    (void)folder_.Close();
+    return flushed;
+}
+
+void Replacement::Abandon() {
+    if (file_.IsOpen() && !temporary_.empty())
+        (void)MarkForDeletion(file_, true);
+    (void)file_.Close();
+    if (!temporary_.empty())
+        DeleteFileW(SystemPath(folderPath_ + temporary_).c_str());
+    temporary_.clear();
+    removedOnStop_.Disarm();
+    (void)folder_.Close();
+}
+
+} // namespace Kestrov::Platform

@@ -1,0 +1,133 @@
+// Lines longer than the reader holds: the rules in steps, fed piece by piece,
+// write the same text, byte for byte, as the rules on whole lines.
+
+#include "check.h"
+#include "converter.h"
+#include "files.h"
+#include "line_reader.h"
+#include "long_line.h"
+#include "reference_lines.h"
+
+#include <algorithm>
+#include <string>
+
+using namespace Kestrov;
+using namespace Kestrov::Testing;
+
+namespace {
+
+class MemorySource : public ByteSource {
+  public:
+    MemorySource(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+    SystemError Read(char* buffer, std::size_t capacity, std::size_t& got) override {
+        got = std::min({capacity, piece_, bytes_.size()});
+        std::copy_n(bytes_.data(), got, buffer);
+        bytes_.remove_prefix(got);
+        return {};
+    }
+
+  private:
+    std::string_view bytes_;
+    std::size_t piece_;
+};
+
+std::string Whole(std::string_view bytes) {
+    ConverterValues values;
+    ResetConverter(values);
+    for (const std::string_view line : ReferenceLines(bytes))
+        ApplyRules(values, line);
+    return std::string(values.pgnText.Pending());
+}
+
+// Lines longer than `limit` go to the long-line rules, which keep at most
+// `kept` bytes in memory and the rest in a scratch file in `folder`.
+std::string InSteps(std::string_view bytes, std::size_t block, std::size_t limit, std::size_t kept,
+                    const TempFolder& folder) {
+    MemorySource source(bytes, block);
+    LineReader reader(source, block);
+    ConverterValues values;
+    ResetConverter(values);
+    LongLines longLines(values, folder.File("set1.fen"), kept);
+    reader.SetLongLineSink(&longLines, limit);
+    for (bool ended = false; !ended;) {
+        const SystemError error =
+            reader.ReadBlock([&](std::string_view line) { ApplyRules(values, line); }, ended);
+        REQUIRE(!error.failed());
+    }
+    return std::string(values.pgnText.Pending());
+}
+
+struct Case {
+    const char* name;
+    std::string bytes;
+};
+
+std::string Repeated(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+const Case Cases[] = {
+    {"a long position with its marker",
+     "[Event \"E\"]\r\n[Black \"x\"]\r\n" + Repeated("8/", 40) + "\r\n"},
+    {"a long position before any tag line", Repeated("8/", 40) + " w\r\n[Event \"E\"]\r\n1/1\r\n"},
+    {"' w' anywhere in a long position",
+     "[Event \"E\"]\r\n" + Repeated("8/8 ", 20) + "w" + Repeated("/", 30) + "\r\n"},
+    {"a long line without '/' is no position",
+     "[Event \"E\"]\r\n" + Repeated("xy ", 30) + "\r\n1/1\r\n"},
+    {"']' or ';' in a long first line",
+     Repeated("8/", 30) + "]\r\n" + Repeated("8/", 30) + ";\r\n[Event \"E\"]\r\n1/1\r\n"},
+    {"a long Ask tag line, 'Ask' at every place",
+     "[Ask " + Repeated("AsAskAAsk", 15) + "As\r\n" + Repeated("8/", 20) + "\r\n"},
+    {"a long Event tag line, and one dropped after Ask", "[Event " + Repeated("e", 50) +
+                                                             "\r\n1/1\r\n[Ask \"A\"]\r\n[Event " +
+                                                             Repeated("f", 50) + "\r\n2/2\r\n"},
+    {"a long White marker line that is also a position",
+     "[Event \"E\"]\r\n[White " + Repeated("w/", 30) + "\r\n"},
+    {"long lines ignored after a record", "[Event \"E\"]\r\n1/1\r\n" + Repeated("9/", 40) +
+                                              "\r\n[White " + Repeated("z", 40) +
+                                              "\r\n[Event \"F\"]\r\n2/2\r\n"},
+    {"long lines with CR, LF and CR LF, the last one unterminated",
+     "[Event \"E\"]\r" + Repeated("7/", 33) + "\n[Event \"F\"]\r\n" + Repeated("6/", 33)},
+};
+
+} // namespace
+
+TEST_CASE("long lines: the same text as whole lines, at every block, limit and memory size") {
+    TempFolder folder;
+    for (const Case& row : Cases) {
+        const std::string expected = Whole(row.bytes);
+        for (const std::size_t block : {1, 3, 7, 64})
+            for (const std::size_t limit : {6, 7, 13, 40})
+                for (const std::size_t kept : {0, 5, 1000}) {
+                    const std::string name =
+                        std::string(row.name) + ", block " + std::to_string(block) + ", limit " +
+                        std::to_string(limit) + ", kept " + std::to_string(kept);
+                    CHECK_ROW(name,
+                              CHECK_EQ(InSteps(row.bytes, block, limit, kept, folder), expected));
+                }
+    }
+    // The scratch files had no name and are gone with the run.
+    CHECK(Entries(folder.Path()).empty());
+}
+
+TEST_CASE("long lines: 'Ask' replaced across pieces of every size") {
+    for (const std::string_view text :
+         {"AAsk", "AsAsk", "AskAsk", "A", "As", "Ask", "AsA", "AAA"}) {
+        const std::string line = "[Ask " + std::string(text);
+        for (std::size_t cut = 0; cut <= line.size(); ++cut) {
+            ConverterValues values;
+            AskAsEvent replace;
+            replace.Append(values.pgnText, std::string_view(line).substr(0, cut));
+            replace.Append(values.pgnText, std::string_view(line).substr(cut));
+            replace.Finish(values.pgnText);
+            ConverterValues whole;
+            ApplyRules(whole, line);
+            CHECK_ROW(line + " cut at " + std::to_string(cut),
+                      CHECK_EQ(std::string(values.pgnText.Pending()) + "\r\n",
+                               std::string(whole.pgnText.Pending())));
+        }
+    }
+}
