@@ -23,16 +23,16 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// Appends the line with every "Ask" turned into "Event", left to right, to
-// the output text or to a string.
-template <typename Text> void AppendAskAsEvent(Text& out, std::string_view line) {
+// Passes the line on, piece by piece, with every "Ask" turned into "Event",
+// left to right: to the output text, or to a string.
+template <typename Emit> void AskAsEventPieces(std::string_view line, Emit&& emit) {
     constexpr std::string_view Ask = "Ask";
     for (std::size_t at = line.find(Ask); at != std::string_view::npos; at = line.find(Ask)) {
-        out.append(line.substr(0, at));
-        out.append("Event");
+        emit(line.substr(0, at));
+        emit(std::string_view("Event"));
         line.remove_prefix(at + Ask.size());
     }
-    out.append(line);
+    emit(line);
 }
 
 // Keeps the value of an Event tag line for the next record, when the tag's
@@ -69,7 +69,7 @@ void KeepEventValue(std::string& value, std::string_view line) {
 // blank, and "?" for no value.
 void AppendTagValue(OutputText& out, std::string_view value) {
     if (value.empty()) {
-        out.append("?");
+        out.Append("?");
         return;
     }
     while (!value.empty()) {
@@ -77,16 +77,16 @@ void AppendTagValue(OutputText& out, std::string_view value) {
         while (plain < value.size() && value[plain] != '"' && value[plain] != '\\' &&
                static_cast<unsigned char>(value[plain]) >= 0x20 && value[plain] != 0x7f)
             ++plain;
-        out.append(value.substr(0, plain));
+        out.Append(value.substr(0, plain));
         if (plain == value.size())
             break;
         const char special = value[plain];
         if (special == '"')
-            out.append("\\\"");
+            out.Append("\\\"");
         else if (special == '\\')
-            out.append("\\\\");
+            out.Append("\\\\");
         else
-            out.append(" ");
+            out.Append(" ");
         value.remove_prefix(plain + 1);
     }
 }
@@ -103,14 +103,14 @@ void AppendStandardRecord(ConverterValues& values, std::string_view line, bool w
         return;
     }
     OutputText& out = values.pgnText;
-    out.append("[Event \"");
+    out.Append("[Event \"");
     AppendTagValue(out, values.eventValue);
-    out.append("\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n");
-    out.append(fen.WhiteToMove() ? "[White \"White to move\"]\r\n"
+    out.Append("\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n");
+    out.Append(fen.WhiteToMove() ? "[White \"White to move\"]\r\n"
                                  : "[White \"Black to move\"]\r\n");
-    out.append("[Black \"?\"]\r\n[Result \"*\"]\r\n[SetUp \"1\"]\r\n[FEN \"");
-    out.append(fen.Text());
-    out.append("\"]\r\n\r\n*\r\n\r\n");
+    out.Append("[Black \"?\"]\r\n[Result \"*\"]\r\n[SetUp \"1\"]\r\n[FEN \"");
+    out.Append(fen.Text());
+    out.Append("\"]\r\n\r\n*\r\n\r\n");
 }
 
 // What ApplyRules needs to know of a line it holds whole, found only when asked.
@@ -157,11 +157,11 @@ void ApplyOther(ConverterValues& values, std::string_view head, const Marks& mar
         // The White tag, the FEN tag and the result; the fixed texts around
         // the line are joined in advance.
         OutputText& out = values.pgnText;
-        out.append(white ? "[White \"White to move\"]\r\n[FEN \""
+        out.Append(white ? "[White \"White to move\"]\r\n[FEN \""
                          : "[White \"Black to move\"]\r\n[FEN \"");
         writeLine(out);
-        out.append(values.sideMarker);
-        out.append("\"]\r\n*\r\n");
+        out.Append(values.sideMarker);
+        out.Append("\"]\r\n*\r\n");
     }
     values.sideMarker = {};
     values.eventValue.clear();
@@ -174,7 +174,7 @@ void ResetConverter(ConverterValues& values) {
     values.state = ClassifierState::Initial;
     values.sideMarker = {};
     values.askSeen = false;
-    values.pgnText.clear();
+    values.pgnText.Clear();
     values.eventValue.clear();
     values.positionsLeftOut = 0;
 }
@@ -206,10 +206,10 @@ bool CopiesTagLine(const ConverterValues& values, LineStart start) {
 // `head`: the whole line, or the first bytes of a long one.
 void EndTagLine(ConverterValues& values, LineStart start, std::string_view head) {
     if (CopiesTagLine(values, start)) {
-        values.pgnText.append(CrLf);
+        values.pgnText.Append(CrLf);
     } else if (values.format == OutputFormat::Standard && start == LineStart::AskTag) {
         std::string rewritten;
-        AppendAskAsEvent(rewritten, head);
+        AskAsEventPieces(head, [&rewritten](std::string_view piece) { rewritten += piece; });
         KeepEventValue(values.eventValue, rewritten);
     } else if (values.format == OutputFormat::Standard && !values.askSeen) {
         KeepEventValue(values.eventValue, head);
@@ -236,16 +236,17 @@ void ApplyRules(ConverterValues& values, std::string_view line) {
         return;
     case LineStart::AskTag:
         if (CopiesTagLine(values, start))
-            AppendAskAsEvent(values.pgnText, line);
+            AskAsEventPieces(line,
+                             [&values](std::string_view piece) { values.pgnText.Append(piece); });
         EndTagLine(values, start, line);
         return;
     case LineStart::EventTag:
         if (CopiesTagLine(values, start))
-            values.pgnText.append(line);
+            values.pgnText.Append(line);
         EndTagLine(values, start, line);
         return;
     case LineStart::Other:
-        ApplyOther(values, line, MarksOfLine{line}, [line](OutputText& out) { out.append(line); });
+        ApplyOther(values, line, MarksOfLine{line}, [line](OutputText& out) { out.Append(line); });
         return;
     }
 }
@@ -270,25 +271,25 @@ void AskAsEvent::Append(OutputText& out, std::string_view piece) {
             return;
         }
         if (piece.starts_with(rest)) {
-            out.append("Event");
+            out.Append("Event");
             piece.remove_prefix(rest.size());
         } else {
-            out.append(waiting_);
+            out.Append(waiting_);
         }
         waiting_.clear();
     }
     for (std::size_t at = piece.find(Ask); at != std::string_view::npos; at = piece.find(Ask)) {
-        out.append(piece.substr(0, at));
-        out.append("Event");
+        out.Append(piece.substr(0, at));
+        out.Append("Event");
         piece.remove_prefix(at + Ask.size());
     }
     const std::size_t keep = piece.ends_with("As") ? 2 : piece.ends_with('A') ? 1 : 0;
-    out.append(piece.substr(0, piece.size() - keep));
+    out.Append(piece.substr(0, piece.size() - keep));
     waiting_ = piece.substr(piece.size() - keep);
 }
 
 void AskAsEvent::Finish(OutputText& out) {
-    out.append(waiting_);
+    out.Append(waiting_);
     waiting_.clear();
 }
 

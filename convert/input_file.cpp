@@ -5,7 +5,7 @@
 namespace Kestrov {
 
 SystemError InputFile::Open(NativeView path) {
-    if (SystemError error = Platform::OpenForReading(path, file_, size_); error.failed())
+    if (SystemError error = Platform::OpenForReading(path, file_, size_); error.Failed())
         return error;
     return Platform::StampOf(file_, opened_);
 }
@@ -24,7 +24,7 @@ SystemError InputFile::Read(char* buffer, std::size_t capacity, std::size_t& got
             return {};
         }
     }
-    if (SystemError error = Platform::Read(file_, buffer, capacity, got); error.failed())
+    if (SystemError error = Platform::Read(file_, buffer, capacity, got); error.Failed())
         return error;
     bytesRead_ += static_cast<std::int64_t>(got);
     return got == 0 ? CheckUnchanged() : SystemError{};
@@ -34,7 +34,7 @@ SystemError InputFile::CheckUnchanged() const {
     if (!opened_.regular)
         return {};
     Platform::FileStamp ended;
-    if (SystemError error = Platform::StampOf(file_, ended); error.failed())
+    if (SystemError error = Platform::StampOf(file_, ended); error.Failed())
         return error;
     if (ended != opened_)
         return Platform::ChangedWhileReadError();

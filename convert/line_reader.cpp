@@ -48,7 +48,7 @@ SystemError LineReader::Carry(const char* bytes, std::size_t count) {
     long_ = true;
     SystemError error = longSink_->Begin(carry_.View());
     carry_.Clear();
-    if (!error.failed())
+    if (!error.Failed())
         error = longSink_->Piece({bytes + head, count - head});
     return error;
 }

@@ -116,7 +116,7 @@ template <typename OnLine> SystemError LineReader::EndCarried(OnLine& onLine) {
 template <typename OnLine> SystemError LineReader::ReadBlock(OnLine&& onLine, bool& ended) {
     ended = false;
     std::size_t got = 0;
-    if (SystemError error = source_.Read(block_.get(), blockSize_, got); error.failed())
+    if (SystemError error = source_.Read(block_.get(), blockSize_, got); error.Failed())
         return error;
     if (got == 0) {
         ended = true;
@@ -134,7 +134,7 @@ template <typename OnLine> SystemError LineReader::ReadBlock(OnLine&& onLine, bo
             ++at;
             ++consumed_;
         }
-        if (SystemError error = EndCarried(onLine); error.failed())
+        if (SystemError error = EndCarried(onLine); error.Failed())
             return error;
     }
 
@@ -154,9 +154,9 @@ template <typename OnLine> SystemError LineReader::ReadBlock(OnLine&& onLine, bo
         const std::size_t terminator = *stop == '\r' && stop[1] == '\n' ? 2 : 1;
         consumed_ += static_cast<std::int64_t>(length + terminator);
         if (carrying_) {
-            if (SystemError error = Carry(at, length); error.failed())
+            if (SystemError error = Carry(at, length); error.Failed())
                 return error;
-            if (SystemError error = EndCarried(onLine); error.failed())
+            if (SystemError error = EndCarried(onLine); error.Failed())
                 return error;
         } else {
             onLine(std::string_view(at, length));

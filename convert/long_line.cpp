@@ -42,7 +42,7 @@ SystemError LongLines::Piece(std::string_view piece) {
         return {};
     case LineStart::EventTag:
         if (copying_)
-            values_.pgnText.append(piece);
+            values_.pgnText.Append(piece);
         return {};
     case LineStart::Other:
         marks_.Add(piece);
@@ -80,9 +80,9 @@ SystemError LongLines::Keep(std::string_view bytes) {
         return {};
     }
     if (!scratch_.IsOpen()) {
-        if (SystemError error = Platform::CreateScratchFile(besidePath_, scratch_); error.failed())
+        if (SystemError error = Platform::CreateScratchFile(besidePath_, scratch_); error.Failed())
             return error;
-        if (SystemError error = Platform::Write(scratch_, kept_); error.failed())
+        if (SystemError error = Platform::Write(scratch_, kept_); error.Failed())
             return error;
         kept_ = {};
     }
@@ -90,20 +90,20 @@ SystemError LongLines::Keep(std::string_view bytes) {
 }
 
 SystemError LongLines::WriteKept(OutputText& out) {
-    out.append(kept_);
+    out.Append(kept_);
     if (!scratch_.IsOpen())
         return {};
-    if (SystemError error = Platform::Rewind(scratch_); error.failed())
+    if (SystemError error = Platform::Rewind(scratch_); error.Failed())
         return error;
     const std::unique_ptr<char[]> block(new char[CopyBlock]);
     for (;;) {
         std::size_t got = 0;
         if (SystemError error = Platform::Read(scratch_, block.get(), CopyBlock, got);
-            error.failed())
+            error.Failed())
             return error;
         if (got == 0)
             return {};
-        out.append({block.get(), got});
+        out.Append({block.get(), got});
     }
 }
 

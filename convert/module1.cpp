@@ -72,7 +72,7 @@ Conversion Failure(SystemError error) {
 // Reads the input through the converter rules into the output beside it.
 Conversion Convert(NativeView path, RunServices& services, const RunOptions& options) {
     InputFile input(services);
-    if (SystemError error = input.Open(path); error.failed())
+    if (SystemError error = input.Open(path); error.Failed())
         return Failure(std::move(error));
     const std::int64_t endLocation = input.Size();
 
@@ -106,13 +106,13 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
                 }
             },
             ended);
-        if (error.failed())
+        if (error.Failed())
             return Failure(std::move(error));
         if (input.Stopped())
             return {RunOutcome::Stopped, {}};
         if (outOfRange)
             return Failure(OutOfRangeError());
-        if (values.pgnText.Error().failed())
+        if (values.pgnText.Error().Failed())
             return Failure(values.pgnText.Error());
         // Window events run once a block; Exit and Esc stop the run here.
         if (!services.KeepGoing())
@@ -120,9 +120,9 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
     }
     (void)input.Close(); // read only: nothing to lose
 
-    if (values.pgnText.size() < MinimumOutputLength)
+    if (values.pgnText.Size() < MinimumOutputLength)
         return {RunOutcome::NothingToConvert, {}, values.positionsLeftOut};
-    if (SystemError error = output.Commit(values.pgnText.Pending()); error.failed())
+    if (SystemError error = output.Commit(values.pgnText.Pending()); error.Failed())
         return Failure(std::move(error));
     return {RunOutcome::Written, {}, values.positionsLeftOut};
 }

@@ -23,13 +23,13 @@ void OutputText::Spill(std::string_view bytes) {
     const std::size_t head = room_;
     block_.append(bytes.substr(0, head));
     bytes.remove_prefix(head);
-    if (Flush().failed()) {
+    if (Flush().Failed()) {
         passedOn_ += bytes.size(); // counted, though dropped: the run reports the failure
         return;
     }
     if (bytes.size() >= blockSize_) {
         passedOn_ += bytes.size();
-        if (!error_.failed())
+        if (!error_.Failed())
             error_ = sink_->Write(bytes);
         return;
     }
@@ -40,7 +40,7 @@ void OutputText::Spill(std::string_view bytes) {
 SystemError OutputText::Flush() {
     if (sink_ && !block_.empty()) {
         passedOn_ += block_.size();
-        if (!error_.failed())
+        if (!error_.Failed())
             error_ = sink_->Write(block_);
         block_.clear();
         room_ = blockSize_;
@@ -48,7 +48,7 @@ SystemError OutputText::Flush() {
     return error_;
 }
 
-void OutputText::clear() {
+void OutputText::Clear() {
     block_.clear();
     passedOn_ = 0;
     room_ = sink_ ? blockSize_ : std::numeric_limits<std::size_t>::max();

@@ -28,7 +28,7 @@ class OutputText {
 
     explicit OutputText(OutputSink* sink = nullptr, std::size_t blockSize = DefaultBlock);
 
-    void append(std::string_view bytes) {
+    void Append(std::string_view bytes) {
         if (bytes.size() <= room_) {
             block_.append(bytes);
             room_ -= bytes.size();
@@ -38,7 +38,7 @@ class OutputText {
     }
 
     // Every byte appended since the start, passed on or not.
-    std::uint64_t size() const { return passedOn_ + block_.size(); }
+    std::uint64_t Size() const { return passedOn_ + block_.size(); }
 
     // The text not yet passed on: the whole text when there is no sink.
     std::string_view Pending() const { return block_; }
@@ -49,7 +49,7 @@ class OutputText {
     // The first failure of the sink, if any.
     const SystemError& Error() const { return error_; }
 
-    void clear();
+    void Clear();
 
   private:
     void Spill(std::string_view bytes);

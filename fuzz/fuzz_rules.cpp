@@ -206,10 +206,10 @@ std::string RunRules(const std::vector<std::string_view>& lines) {
     ResetConverter(values);
     std::string_view marker;
     for (const std::string_view line : lines) {
-        const std::uint64_t before = values.pgnText.size();
+        const std::uint64_t before = values.pgnText.Size();
         ApplyRules(values, line);
-        Check(values.pgnText.size() >= before, "the output shrank");
-        Check(values.pgnText.size() == values.pgnText.Pending().size(),
+        Check(values.pgnText.Size() >= before, "the output shrank");
+        Check(values.pgnText.Size() == values.pgnText.Pending().size(),
               "the size is not the length of the text kept in memory");
         CheckAppended(line, values.pgnText.Pending().substr(static_cast<std::size_t>(before)),
                       marker);
@@ -222,7 +222,7 @@ std::string RunRules(const std::vector<std::string_view>& lines) {
 
     // A reset leaves nothing of the run behind: the same lines write the same text.
     ResetConverter(values);
-    Check(values.pgnText.size() == 0, "a reset kept some output");
+    Check(values.pgnText.Size() == 0, "a reset kept some output");
     for (const std::string_view line : lines)
         ApplyRules(values, line);
     Check(values.pgnText.Pending() == text, "a second run after a reset wrote another text");
@@ -417,8 +417,8 @@ std::string RunStandard(const std::vector<std::string_view>& lines) {
             eventLines.push_back(Blanked(line));
         else if (IsAskTagLine(line))
             eventLines.push_back(Blanked(AskAsEvent(line)));
-        const std::uint64_t originalBefore = original.pgnText.size();
-        const std::uint64_t before = standard.pgnText.size();
+        const std::uint64_t originalBefore = original.pgnText.Size();
+        const std::uint64_t before = standard.pgnText.Size();
         const std::uint64_t leftOutBefore = standard.positionsLeftOut;
         ApplyRules(original, line);
         ApplyRules(standard, line);
@@ -573,16 +573,16 @@ void CheckBlockReader(std::string_view bytes, const std::vector<InputLine>& inpu
     for (bool ended = false; !ended;) {
         Check(++blocks <= bytes.size() + 1, "the reader does not come to the end of its input");
         const SystemError error = reader.ReadBlock(onLine, ended);
-        Check(!error.failed(), "the reader failed on a source that does not", error.description);
+        Check(!error.Failed(), "the reader failed on a source that does not", error.description);
     }
     Check(next == input.size(), "the reader lost lines at the end");
     Check(reader.Consumed() == static_cast<std::int64_t>(bytes.size()),
           "Consumed() at the end is not the input's size");
 
-    Check(values.pgnText.size() == expected.size(), "the size is not every byte appended");
+    Check(values.pgnText.Size() == expected.size(), "the size is not every byte appended");
     Check(sink.Received() + std::string(values.pgnText.Pending()) == expected,
           "the blocks passed on and the pending text are not the whole text", sink.Received());
-    Check(!values.pgnText.Flush().failed() && values.pgnText.Pending().empty(),
+    Check(!values.pgnText.Flush().Failed() && values.pgnText.Pending().empty(),
           "a flush left text behind");
     Check(sink.Received() == expected, "the flushed text is not the whole text", sink.Received());
 }
@@ -602,7 +602,7 @@ void CheckLongLines(std::string_view bytes, std::string_view expected, OutputFor
     for (bool ended = false; !ended;) {
         const SystemError error =
             reader.ReadBlock([&](std::string_view line) { ApplyRules(values, line); }, ended);
-        Check(!error.failed(), "long lines failed on a source that does not", error.description);
+        Check(!error.Failed(), "long lines failed on a source that does not", error.description);
     }
     Check(values.pgnText.Pending() == expected, "long lines in steps wrote another text",
           values.pgnText.Pending());
@@ -620,7 +620,7 @@ void CheckFailingSink(const std::vector<std::string_view>& lines, std::string_vi
         ApplyRules(values, line);
     const SystemError first = values.pgnText.Flush();
     const SystemError second = values.pgnText.Flush();
-    Check(first.failed() == sink.Failed() && second.code == first.code &&
+    Check(first.Failed() == sink.Failed() && second.code == first.code &&
               values.pgnText.Error().code == first.code,
           "a failure of the sink was lost or made up");
     Check(expected.starts_with(sink.Received()),

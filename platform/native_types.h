@@ -22,7 +22,7 @@ struct [[nodiscard]] SystemError {
     int code = 0;
     std::string description;
 
-    bool failed() const { return code != 0; }
+    bool Failed() const { return code != 0; }
 };
 
 } // namespace Kestrov

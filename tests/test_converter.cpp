@@ -124,7 +124,7 @@ TEST_CASE("rules: reset starts afresh") {
     CHECK(values.state == ClassifierState::Initial);
     CHECK(values.sideMarker.empty());
     CHECK(!values.askSeen);
-    CHECK_EQ(values.pgnText.size(), 0u);
+    CHECK_EQ(values.pgnText.Size(), 0u);
     ApplyRules(values, "[Event \"E\"]");
     CHECK_EQ(values.pgnText.Pending(), std::string_view("[Event \"E\"]\r\n"));
 }
@@ -132,18 +132,18 @@ TEST_CASE("rules: reset starts afresh") {
 TEST_CASE("output text: full blocks are passed on, large pieces directly") {
     Collector sink;
     OutputText text(&sink, 8);
-    text.append("abc");
-    text.append("defgh"); // exactly one block: kept until more comes
+    text.Append("abc");
+    text.Append("defgh"); // exactly one block: kept until more comes
     CHECK_EQ(sink.writes, std::vector<std::size_t>{});
-    text.append("ij");
-    text.append(std::string(20, 'x')); // fills the block, then goes on as it is
-    text.append("yz");
+    text.Append("ij");
+    text.Append(std::string(20, 'x')); // fills the block, then goes on as it is
+    text.Append("yz");
     CHECK_EQ(sink.writes, (std::vector<std::size_t>{8, 8, 14}));
-    CHECK_EQ(text.size(), 32u);
+    CHECK_EQ(text.Size(), 32u);
     CHECK_EQ(sink.text + std::string(text.Pending()), "abcdefghij" + std::string(20, 'x') + "yz");
-    CHECK(!text.Flush().failed());
+    CHECK(!text.Flush().Failed());
     CHECK_EQ(text.Pending(), std::string_view());
-    CHECK_EQ(text.size(), 32u);
+    CHECK_EQ(text.Size(), 32u);
 }
 
 TEST_CASE("output text: the first failure is kept and later text dropped") {
@@ -151,7 +151,7 @@ TEST_CASE("output text: the first failure is kept and later text dropped") {
     sink.failOnWrite = 2;
     OutputText text(&sink, 4);
     for (int i = 0; i < 5; ++i)
-        text.append("abcd!");
+        text.Append("abcd!");
     CHECK_EQ(text.Error().code, 28);
     CHECK_EQ(sink.writes.size(), 2u);
     CHECK_EQ(text.Flush().code, 28);

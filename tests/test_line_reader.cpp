@@ -46,7 +46,7 @@ Split SplitLines(const std::string& bytes, std::size_t blockSize, std::size_t pi
                 split.consumed.push_back(reader.Consumed());
             },
             ended);
-        REQUIRE(!error.failed());
+        REQUIRE(!error.Failed());
     }
     return split;
 }

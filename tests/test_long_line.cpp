@@ -52,7 +52,7 @@ std::string InSteps(std::string_view bytes, std::size_t block, std::size_t limit
     for (bool ended = false; !ended;) {
         const SystemError error =
             reader.ReadBlock([&](std::string_view line) { ApplyRules(values, line); }, ended);
-        REQUIRE(!error.failed());
+        REQUIRE(!error.Failed());
     }
     return std::string(values.pgnText.Pending());
 }

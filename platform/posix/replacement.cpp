@@ -216,7 +216,7 @@ SystemError Replacement::Create() {
 }
 
 SystemError Replacement::Commit() {
-    if (SystemError error = FlushToDisk(file_); error.failed()) {
+    if (SystemError error = FlushToDisk(file_); error.Failed()) {
         Abandon();
         return error;
     }

@@ -173,21 +173,21 @@ SystemError Replacement::Commit() {
     // Some file systems (Wine's among them) would replace a read-only file,
     // so that is asked first, for the same outcome everywhere.
     const DWORD targetAttributes = GetFileAttributesW(target.c_str());
-    if (!error.failed() && targetAttributes != INVALID_FILE_ATTRIBUTES &&
+    if (!error.Failed() && targetAttributes != INVALID_FILE_ATTRIBUTES &&
         (targetAttributes & FILE_ATTRIBUTE_READONLY) != 0)
         error = SystemErrorOf(ERROR_ACCESS_DENIED);
-    if (!error.failed())
+    if (!error.Failed())
         error = MarkForDeletion(file_, false);
     // A rename keeps the file's attributes: the finished file must not stay
     // hidden like the temporary it was, but keeps those of the replaced one.
     FILE_BASIC_INFO basic{};
     basic.FileAttributes = AttributesAfter(target);
-    if (!error.failed() &&
+    if (!error.Failed() &&
         !SetFileInformationByHandle(AsHandle(file_), FileBasicInfo, &basic, sizeof basic))
         error = LastError();
-    if (!error.failed())
+    if (!error.Failed())
         error = RenameByHandle(file_, target);
-    if (error.failed()) {
+    if (error.Failed()) {
         Abandon();
         return error;
     }
@@ -195,7 +195,7 @@ SystemError Replacement::Commit() {
     temporary_.clear();
     // The rename reaches the disk with the file's own metadata.
     SystemError flushed = FlushToDisk(file_);
-    if (SystemError closed = file_.Close(); !flushed.failed())
+    if (SystemError closed = file_.Close(); !flushed.Failed())
         flushed = closed;
     (void)folder_.Close();
     return flushed;

@@ -32,17 +32,17 @@ bool WriteWholeFile(const std::wstring& path, std::string_view bytes) {
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     Platform::File file(reinterpret_cast<std::intptr_t>(handle));
-    return !Platform::Write(file, bytes).failed() && !file.Close().failed();
+    return !Platform::Write(file, bytes).Failed() && !file.Close().Failed();
 }
 
 std::string ReadWholeFile(const std::wstring& path) {
     Platform::File file;
     std::int64_t size = 0;
-    if (Platform::OpenForReading(path, file, size).failed())
+    if (Platform::OpenForReading(path, file, size).Failed())
         return "<unreadable>";
     std::string bytes(static_cast<std::size_t>(size), '\0');
     std::size_t got = 0;
-    if (Platform::Read(file, bytes.data(), bytes.size(), got).failed())
+    if (Platform::Read(file, bytes.data(), bytes.size(), got).Failed())
         return "<unreadable>";
     bytes.resize(got);
     return bytes;
@@ -128,7 +128,7 @@ TEST_CASE("opening refuses a missing file and a folder with the system's errors"
     CHECK(!file.IsOpen());
 
     REQUIRE(WriteWholeFile(folder / L"set1.fen", WorkedExample));
-    REQUIRE(!Platform::OpenForReading(folder / L"set1.fen", file, size).failed());
+    REQUIRE(!Platform::OpenForReading(folder / L"set1.fen", file, size).Failed());
     CHECK_EQ(size, static_cast<std::int64_t>(WorkedExample.size()));
 }
 
@@ -212,9 +212,9 @@ TEST_CASE("a replacement is hidden while written, and gone after a stop or when 
     for (const bool stopped : {true, false}) {
         CHECK_ROW(stopped ? "stopped" : "abandoned", {
             Platform::Replacement replacement;
-            REQUIRE(!replacement.OpenFolder(folder / L"SET1.PGN").failed());
-            REQUIRE(!replacement.Create().failed());
-            REQUIRE(!replacement.Write("half a record").failed());
+            REQUIRE(!replacement.OpenFolder(folder / L"SET1.PGN").Failed());
+            REQUIRE(!replacement.Create().Failed());
+            REQUIRE(!replacement.Write("half a record").Failed());
             const std::vector<std::wstring> names = Entries(folder.Path());
             REQUIRE_EQ(names.size(), 2u);
             const std::wstring temporary = names[0] == L"SET1.PGN" ? names[1] : names[0];
@@ -235,11 +235,11 @@ TEST_CASE("the folder of a replacement cannot be moved while it is written") {
     TempFolder folder;
     REQUIRE(CreateDirectoryW((folder / L"sets").c_str(), nullptr));
     Platform::Replacement replacement;
-    REQUIRE(!replacement.OpenFolder(folder / L"sets\\SET1.PGN").failed());
-    REQUIRE(!replacement.Create().failed());
-    REQUIRE(!replacement.Write(WorkedOutput).failed());
+    REQUIRE(!replacement.OpenFolder(folder / L"sets\\SET1.PGN").Failed());
+    REQUIRE(!replacement.Create().Failed());
+    REQUIRE(!replacement.Write(WorkedOutput).Failed());
     CHECK(!MoveFileExW((folder / L"sets").c_str(), (folder / L"moved").c_str(), 0));
-    REQUIRE(!replacement.Commit().failed());
+    REQUIRE(!replacement.Commit().Failed());
     CHECK_EQ(ReadWholeFile(folder / L"sets\\SET1.PGN"), WorkedOutput);
     CHECK(MoveFileExW((folder / L"sets").c_str(), (folder / L"moved").c_str(), 0));
     CHECK_EQ(ReadWholeFile(folder / L"moved\\SET1.PGN"), WorkedOutput);
@@ -330,10 +330,10 @@ TEST_CASE("an input changed while it is read is refused") {
             REQUIRE(WriteWholeFile(folder / L"set1.fen", WorkedExample));
             BatchServices services;
             InputFile input(services);
-            REQUIRE(!input.Open(folder / L"set1.fen").failed());
+            REQUIRE(!input.Open(folder / L"set1.fen").Failed());
             char buffer[8];
             std::size_t got = 0;
-            REQUIRE(!input.Read(buffer, sizeof buffer, got).failed());
+            REQUIRE(!input.Read(buffer, sizeof buffer, got).Failed());
             // Another program changes it: a later time, another size.
             const HANDLE other = CreateFileW((folder / L"set1.fen").c_str(), GENERIC_WRITE,
                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -353,7 +353,7 @@ TEST_CASE("an input changed while it is read is refused") {
             SystemError error;
             do
                 error = input.Read(buffer, sizeof buffer, got);
-            while (!error.failed() && got > 0);
+            while (!error.Failed() && got > 0);
             CHECK_EQ(error.code, ERROR_FILE_INVALID);
             CHECK_EQ(error.description, "The file changed while it was read");
             (void)input.Close();
