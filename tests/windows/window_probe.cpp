@@ -1,8 +1,9 @@
 // Looks at the running Kestrov window from another program, as a screen
 // reader and the taskbar do, and prints what it finds, one line each:
-//   window_probe accessible   "window|NAME|ROLE", "exit|NAME|ROLE|ACTION" and
-//                             "progress|NAME|ROLE", read through Active
-//                             Accessibility (AccessibleObjectFromWindow)
+//   window_probe accessible   "window|NAME|ROLE|CLASS", then "exit|..." and
+//                             "progress|...": the window and its label
+//                             controls read through Active Accessibility
+//                             (AccessibleObjectFromWindow), and their classes
 //   window_probe style        "system menu", "minimise box", "caption",
 //                             "frame": the window's style bits it has
 //   window_probe minimise     minimises the window through its system menu's
@@ -62,33 +63,26 @@ std::string Describe(IAccessible& object) {
     return line + "|" + Utf8(roleText);
 }
 
+// "KIND|NAME|ROLE|CLASS" for the window and each label control.
 int PrintAccessible(HWND window) {
-    const HWND exit = FindWindowExW(window, nullptr, L"Button", nullptr);
-    const HWND progress = FindWindowExW(window, nullptr, L"Static", nullptr);
-    IAccessible* frame = Accessible(window, OBJID_CLIENT);
-    IAccessible* button = exit ? Accessible(exit, OBJID_CLIENT) : nullptr;
-    IAccessible* text = progress ? Accessible(progress, OBJID_CLIENT) : nullptr;
-    int status = 0;
-    if (frame)
-        std::printf("window|%s\n", Describe(*frame).c_str());
-    if (button) {
-        VARIANT self{};
-        self.vt = VT_I4;
-        self.lVal = CHILDID_SELF;
-        BSTR action = nullptr;
-        const std::string press =
-            SUCCEEDED(button->get_accDefaultAction(self, &action)) ? Taken(action) : "";
-        std::printf("exit|%s|%s\n", Describe(*button).c_str(), press.c_str());
+    const struct {
+        const char* kind;
+        HWND window;
+    } parts[] = {
+        {"window", window},
+        {"exit", FindWindowExW(window, nullptr, L"Button", nullptr)},
+        {"progress", FindWindowExW(window, nullptr, L"Static", nullptr)},
+    };
+    for (const auto& part : parts) {
+        IAccessible* object = part.window ? Accessible(part.window, OBJID_CLIENT) : nullptr;
+        if (!object)
+            return Failed;
+        wchar_t className[64] = L"";
+        GetClassNameW(part.window, className, 64);
+        std::printf("%s|%s|%s\n", part.kind, Describe(*object).c_str(), Utf8(className).c_str());
+        object->Release();
     }
-    if (text)
-        std::printf("progress|%s\n", Describe(*text).c_str());
-    for (IAccessible* object : {frame, button, text}) {
-        if (object)
-            object->Release();
-        else
-            status = Failed;
-    }
-    return status;
+    return 0;
 }
 
 int PrintStyle(HWND window) {
