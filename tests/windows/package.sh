@@ -80,6 +80,15 @@ value_is() { # key name data
     line=$(query "$1" | grep -F -- "$2    REG_" | head -1)
     [[ ${line#*    REG_*    } == "$3" ]] || fail "$1 $2 is '${line#*    REG_*    }', not '$3'"
 }
+# The parents of the installer's keys that are there before it: the
+# uninstaller leaves these, and removes the others.
+parents=("$classes\\Applications" "$classes\\SystemFileAssociations")
+there_before=()
+for key in "${parents[@]}"; do
+    if "$wine_run" "$prefix" reg query "$key" >/dev/null 2>&1; then
+        there_before+=("$key")
+    fi
+done
 # A default the user chose for .fen: the installation must not take it.
 "$wine_run" "$prefix" reg add "$classes\.fen" /ve /d Other.PositionFile /f >/dev/null ||
     fail "could not set the user's default for .fen"
@@ -147,4 +156,12 @@ for key in "$progid" "$application" "$convert_verb" "$classes\\SystemFileAssocia
     ! "$wine_run" "$prefix" reg query "$key" >/dev/null 2>&1 || fail "the uninstaller left $key"
 done
 value_is "$classes\\.fen" "(Default)" Other.PositionFile
+there_after=()
+for key in "${parents[@]}"; do
+    if "$wine_run" "$prefix" reg query "$key" >/dev/null 2>&1; then
+        there_after+=("$key")
+    fi
+done
+[[ "${there_after[*]}" == "${there_before[*]}" ]] ||
+    fail "before the installation there were: ${there_before[*]}; after the uninstallation: ${there_after[*]}"
 echo "PASS"
