@@ -110,16 +110,19 @@ box=$(head -1 "$work/box")
 shot "uninstall-running:$(geometry "$box")"
 xdotool windowfocus --sync "$box" key Return
 eventually eval '! kill -0 "$kestrov_pid" 2>/dev/null' || fail "OK did not close Kestrov"
-# The confirmation page; the finished page once the files are gone.
-eventually uninstaller_windows >"$work/page" || fail "no confirmation page"
-xdotool windowfocus --sync "$(head -1 "$work/page")" key Return
-eventually eval '[[ ! -e $install_folder/kestrov.exe ]]' || fail "the uninstaller left kestrov.exe"
-eventually uninstaller_windows >"$work/page" || fail "no finished page"
-xdotool windowfocus --sync "$(head -1 "$work/page")" key Return
-eventually eval '! kill -0 "$uninstall_pid" 2>/dev/null' || fail "the uninstaller did not end"
+# Then the confirmation page and the finished page: Enter on the uninstaller's
+# window until it ends (an Enter before a page is ready is lost, not harmful).
+press_on() {
+    local id
+    id=$(uninstaller_windows | head -1)
+    [[ -z $id ]] || timeout 5 xdotool windowfocus --sync "$id" key Return 2>/dev/null || true
+    ! kill -0 "$uninstall_pid" 2>/dev/null
+}
+eventually press_on || fail "the uninstaller did not end"
 status=0
 wait "$uninstall_pid" || status=$?
 [[ $status -eq 0 ]] || fail "the uninstallation after closing Kestrov ended with $status"
+[[ ! -e $install_folder/kestrov.exe ]] || fail "the uninstaller left kestrov.exe"
 ! "$wine_run" "$prefix" reg query 'HKCU\Software\Classes\Kestrov.PositionFile' >/dev/null 2>&1 ||
     fail "the uninstaller left the ProgID"
 echo "PASS"

@@ -70,6 +70,10 @@ shot() { # name: the screen's window area, when screenshots are wanted
     fi
 }
 
+geometry() { # window: WIDTHxHEIGHT+X+Y
+    xwininfo -id "$1" | awk -F': *' '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2} /Width/ {w=$2} /Height/ {h=$2} END {print w "x" h "+" x "+" y}'
+}
+
 kestrov_windows() {
     xdotool search --onlyvisible --name '^Kestrov$' 2>/dev/null
 }
@@ -192,8 +196,7 @@ batch_pid=$!
 pids+=("$batch_pid")
 window=
 find_box || fail "no message box for a batch run with a wrong extension"
-box_geometry=$(xwininfo -id "$box" | awk -F': *' '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2} /Width/ {w=$2} /Height/ {h=$2} END {print w "x" h "+" x "+" y}')
-shot "message-box:$box_geometry"
+shot "message-box:$(geometry "$box")"
 dismiss_box
 status=0
 wait "$batch_pid" || status=$?
@@ -306,8 +309,7 @@ choose() { # file: its Windows path typed into the chooser, then Enter
 printf '8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/chosen.fen"
 printf '8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/clicked.fen"
 open_chooser windowfocus --sync "$window" key Return
-chooser_geometry=$(xwininfo -id "$chooser" | awk -F': *' '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2} /Width/ {w=$2} /Height/ {h=$2} END {print w "x" h "+" x "+" y}')
-shot "chooser:$chooser_geometry"
+shot "chooser:$(geometry "$chooser")"
 choose "$work/chosen.fen"
 eventually test -s "$work/CHOSEN.PGN" || fail "the chosen file was not converted: $(ls -A "$work")"
 expect_accessible "100 %"
