@@ -1,9 +1,9 @@
 // Kestrov — the program's one window, in plain Win32.
 //
 // A borderless popup with the chessboard picture and two labels it draws
-// itself, each in a child control that screen readers read. Sizes are at 96 dots per inch and
-// scaled to the monitor's DPI (the program is per-monitor DPI aware); above 100 % the picture comes
-// from the double-size JPEG.
+// itself, each in a child control that screen readers read. Sizes are at 96
+// dots per inch and scaled to the monitor's DPI (the program is per-monitor
+// DPI aware); above 100 % the picture comes from the double-size JPEG.
 
 #include "form1.h"
 #include "file_chooser.h"
@@ -76,6 +76,12 @@ void DrawLabel(HDC dc, const RECT& area, const Label& label, HFONT font) {
     SelectObject(dc, oldFont);
 }
 
+// The progress display: the system's window-text colour on its window colour,
+// readable in every scheme.
+Label ProgressLabel() {
+    return {Label3Bounds, L"0%", GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT), false};
+}
+
 // The Exit button hands the pointer to the window under it, as the drawn
 // label did: the window keeps the hover rule, the click and the focus.
 LRESULT CALLBACK PassPointerOn(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -88,10 +94,7 @@ LRESULT CALLBACK PassPointerOn(HWND control, UINT message, WPARAM wParam, LPARAM
 } // namespace
 
 Form1::Form1(HINSTANCE instance)
-    : Label1{Label1Bounds, L"Exit", LightGrey, Black, true}, Label3{Label3Bounds, L"0%",
-                                                                    GetSysColor(COLOR_WINDOW),
-                                                                    GetSysColor(COLOR_WINDOWTEXT),
-                                                                    false},
+    : Label1{Label1Bounds, L"Exit", LightGrey, Black, true}, Label3(ProgressLabel()),
       instance_(instance) {}
 
 Form1::~Form1() {
