@@ -55,7 +55,7 @@ class Resources {
 
 } // namespace
 
-TEST_CASE("the version record names Kestrov, its version and U.S. English") {
+TEST_CASE("the version record names Kestrov, its version, makers, licence and U.S. English") {
     const std::wstring path = ProgramPath();
     REQUIRE(!path.empty());
     DWORD ignored = 0;
@@ -93,6 +93,10 @@ TEST_CASE("the version record names Kestrov, its version and U.S. English") {
     const Row rows[] = {
         {L"ProductName", "Kestrov"},
         {L"InternalName", "Kestrov"},
+        {L"FileDescription", "Kestrov FEN to PGN converter"}, // Task Manager's name
+        {L"CompanyName", "The Kestrov developers"},
+        {L"LegalCopyright", "Copyright (c) 2026 The Kestrov developers; MIT License"},
+        {L"OriginalFilename", "kestrov.exe"},
         {L"FileVersion", KESTROV_VERSION_TEXT},
         {L"ProductVersion", KESTROV_VERSION_TEXT},
     };

@@ -3,10 +3,12 @@
 # the window's size, frame and place, the picture on screen against the JPEG,
 # the labels' colours and the hover rule, message boxes (found and dismissed
 # with xdotool), a real XDND drop from a native X program, Esc and the end of
-# the session in the middle of a run, a click on "Exit", and the window at
-# 200 %.
+# the session in the middle of a run, a click on "Exit", the window at 200 %
+# and in a dark colour scheme. The file chooser opens from the keyboard and
+# by a double-click; the system menu minimises the window; the labels are
+# read back as a screen reader reads them (WINDOW_PROBE).
 #
-# Usage: window_x11.sh WINE_RUN PREFIX LAUNCHER END_SESSION KESTROV_EXE PICTURE [DRAG_SOURCE]
+# Usage: window_x11.sh WINE_RUN PREFIX LAUNCHER END_SESSION WINDOW_PROBE KESTROV_EXE PICTURE [DRAG_SOURCE]
 # PREFIX is a Wine prefix of its own: the server is restarted for each new
 # display, which would stop other tests' programs in a shared prefix.
 # Without DRAG_SOURCE (a program of the Linux build) the drops are not tested
@@ -18,9 +20,10 @@ wine_run=$1
 prefix=$2
 launcher=$3
 end_session=$4
-program=$5
-picture=$6
-drag_source=${7:-}
+probe=$5
+program=$6
+picture=$7
+drag_source=${8:-}
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x11.sh"
@@ -41,6 +44,10 @@ leave_prefix() {
         KESTROV_WINE_DISPLAY= "$wine_run" "$prefix" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f \
             >/dev/null 2>&1 || true
     fi
+    if ${dark:-false}; then
+        "$wine_run" "$prefix" --stop
+        KESTROV_WINE_DISPLAY= set_colours "$light_colours"
+    fi
     "$wine_run" "$prefix" --stop
 }
 at_exit leave_prefix
@@ -57,6 +64,10 @@ shot() { # name: the screen's window area, when screenshots are wanted
     if [[ -n ${KESTROV_SHOTS:-} ]]; then
         import -window root -crop "${1#*:}" +repage "$KESTROV_SHOTS/${1%%:*}.png"
     fi
+}
+
+geometry() { # window: WIDTHxHEIGHT+X+Y
+    xwininfo -id "$1" | awk -F': *' '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2} /Width/ {w=$2} /Height/ {h=$2} END {print w "x" h "+" x "+" y}'
 }
 
 kestrov_windows() {
@@ -127,6 +138,41 @@ check_high_dpi() {
     restore_dpi
 }
 
+# A dark scheme: the progress display is the system's window-text colour on
+# its window colour (white on black); Exit keeps black on light grey. Wine
+# takes the colours from the registry when its server starts.
+colours_key='HKCU\Control Panel\Colors'
+set_colours() { # "WINDOW,WINDOW_TEXT", each colour "R G B"
+    "$wine_run" "$prefix" reg add "$colours_key" /v Window /d "${1%,*}" /f >/dev/null &&
+        "$wine_run" "$prefix" reg add "$colours_key" /v WindowText /d "${1#*,}" /f >/dev/null
+}
+colour() { # name
+    "$wine_run" "$prefix" reg query "$colours_key" /v "$1" | tr -d '\r' | sed -n "s/^ *$1 *REG_SZ *//p"
+}
+check_dark_scheme() {
+    "$wine_run" "$prefix" --stop
+    light_colours="$(colour Window),$(colour WindowText)"
+    dark=true
+    set_colours "0 0 0,255 255 255" || fail "could not set a dark scheme"
+    "$wine_run" "$prefix" --stop
+    start_kestrov
+    eventually pixel_is "${progress_sample[@]}" '#000000' ||
+        fail "in a dark scheme the progress label is $(pixel "${progress_sample[@]}")"
+    pixel_is "${exit_sample[@]}" "$grey" || fail "in a dark scheme Exit is $(pixel "${exit_sample[@]}")"
+    local text
+    text=$(import -window root -crop "44x14+$((left + 289))+$((top + 88))" +repage -depth 8 txt:- | grep -c '#FFFFFF' || true)
+    ((text > 0)) || fail "in a dark scheme the progress label shows no white text"
+    text=$(import -window root -crop "44x14+$((left + 289))+$((top + 19))" +repage -depth 8 txt:- | grep -c '#000000' || true)
+    ((text > 0)) || fail "in a dark scheme Exit shows no black text"
+    shot "dark:346x206+$left+$top"
+    xdotool mousemove "$((left + 311))" "$((top + 26))" click 1
+    expect_end "a click on Exit in a dark scheme" 0
+    "$wine_run" "$prefix" --stop
+    set_colours "$light_colours" || fail "could not restore the colours"
+    dark=false
+    "$wine_run" "$prefix" --stop
+}
+
 # Back to 100 %; also at the start, after a run that was stopped midway.
 high_dpi=true
 restore_dpi() {
@@ -148,8 +194,7 @@ batch_pid=$!
 pids+=("$batch_pid")
 window=
 find_box || fail "no message box for a batch run with a wrong extension"
-box_geometry=$(xwininfo -id "$box" | awk -F': *' '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2} /Width/ {w=$2} /Height/ {h=$2} END {print w "x" h "+" x "+" y}')
-shot "message-box:$box_geometry"
+shot "message-box:$(geometry "$box")"
 dismiss_box
 status=0
 wait "$batch_pid" || status=$?
@@ -216,13 +261,69 @@ for _ in $(seq 10); do
     sleep 0.1
 done
 
+xdotool mousemove "$((left + 150))" "$((top + 150))" mousemove "$((left + 152))" "$((top + 150))"
+eventually pixel_is "${exit_sample[@]}" "$grey" || fail "Exit is $(pixel "${exit_sample[@]}") over the board"
+
 # Other keys do nothing.
-xdotool windowfocus --sync "$window" key a space Return
+xdotool windowfocus --sync "$window" key a space
 running || fail "a key other than Esc ended the program"
 
+# The system menu minimises the window from the taskbar; there is no frame.
+[[ $("$wine_run" "$prefix" "$probe" style | tr -d '\r' | tr '\n' ,) == "system menu,minimise box," ]] ||
+    fail "the window's style: $("$wine_run" "$prefix" "$probe" style | tr '\r\n' ' ')"
+[[ $("$wine_run" "$prefix" "$probe" minimise | tr -d '\r' | tr '\n' ,) == "minimised,restored," ]] ||
+    fail "the system menu's Minimize did not minimise and restore the window"
+eventually pixel_is "${exit_sample[@]}" "$grey" || fail "Exit is $(pixel "${exit_sample[@]}") after the restore"
+expect_frameless_centred "$window" 346 206
+
+# Screen readers: the window, Exit (a push button) and the progress display
+# (its text) by name. Wine's reader gives every control the generic role
+# "client"; Windows' derives "push button" and "text" from the control's
+# class, which the probe reports too.
+expect_accessible() { # progress text
+    local read
+    read=$("$wine_run" "$prefix" "$probe" accessible | tr -d '\r') || fail "no accessible objects: $read"
+    [[ $read =~ ^window\|Kestrov\|(window|client)\|KestrovForm1$'\n'exit\|Exit\|(push\ button|client)\|Button$'\n'progress\|"$1"\|(text|client)\|Static$ ]] ||
+        fail "a screen reader reads: $read"
+}
+expect_accessible "0%"
+
+# The file chooser: Enter, Ctrl+O and a double-click on the board open it
+# over the window; the chosen file converts as a drop; Esc closes the chooser
+# and leaves the program running.
+chooser_windows() {
+    xdotool search --onlyvisible --name '^Open$' 2>/dev/null
+}
+open_chooser() { # xdotool's keys or clicks on the window
+    xdotool "$@"
+    eventually chooser_windows >"$work/chooser" || fail "$* opened no file chooser"
+    chooser=$(head -1 "$work/chooser")
+}
+choose() { # file: its Windows path typed into the chooser, then Enter
+    xdotool windowfocus --sync "$chooser" type --delay 20 "Z:${1//\//\\}"
+    xdotool key Return
+    eventually eval '[[ -z $(chooser_windows) ]]' || fail "the chooser stayed open"
+}
+printf '8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/chosen.fen"
+printf '8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/clicked.fen"
+open_chooser windowfocus --sync "$window" key Return
+shot "chooser:$(geometry "$chooser")"
+choose "$work/chosen.fen"
+eventually test -s "$work/CHOSEN.PGN" || fail "the chosen file was not converted: $(ls -A "$work")"
+expect_accessible "100 %"
+open_chooser windowfocus --sync "$window" key ctrl+o
+xdotool windowfocus --sync "$chooser" key Escape
+eventually eval '[[ -z $(chooser_windows) ]]' || fail "Esc did not close the chooser"
+running || fail "Esc in the chooser ended the program"
+open_chooser mousemove "$((left + 150))" "$((top + 150))" click --repeat 2 --delay 80 1
+choose "$work/clicked.fen"
+eventually test -s "$work/CLICKED.PGN" || fail "the file chosen after a double-click was not converted"
+running || fail "the program ended after the chooser"
+
 if [[ -z $drag_source || ! -x $drag_source ]]; then
-    xdotool mousemove "$((left + 311))" "$((top + 26))" click 1
-    expect_end "a click on Exit" 0
+    "$wine_run" "$prefix" "$probe" press || fail "no Exit button to press"
+    expect_end "a press of the Exit button" 0
+    check_dark_scheme
     check_high_dpi
     echo "SKIP: the window passed its checks; no drag source from the Linux build, so no drops"
     exit 77
@@ -303,5 +404,11 @@ find_box || fail "no message box for a wrong extension"
 dismiss_box
 expect_end "a dropped file with a wrong extension" 2
 
+# Exit pressed as a screen reader presses a button.
+start_kestrov
+"$wine_run" "$prefix" "$probe" press || fail "no Exit button to press"
+expect_end "a press of the Exit button" 0
+
+check_dark_scheme
 check_high_dpi
 echo "PASS"

@@ -1,11 +1,12 @@
 // Kestrov — the program's one window, in plain Win32.
 //
 // A borderless popup with the chessboard picture and two labels it draws
-// itself. Sizes are at 96 dots per inch and scaled to the monitor's DPI (the
-// program is per-monitor DPI aware); above 100 % the picture comes from the
-// double-size JPEG.
+// itself, each in a child control that screen readers read. Sizes are at 96
+// dots per inch and scaled to the monitor's DPI (the program is per-monitor
+// DPI aware); above 100 % the picture comes from the double-size JPEG.
 
 #include "form1.h"
+#include "file_chooser.h"
 #include "picture.h"
 #include "windows_extras.h"
 
@@ -26,6 +27,10 @@ constexpr COLORREF BevelDark = RGB(112, 112, 112);
 constexpr int LabelFontPixels = 11;
 constexpr int IconResource = 1;
 constexpr wchar_t Escape = 27;
+constexpr wchar_t Enter = 13;
+constexpr wchar_t ControlO = 15; // Ctrl+O's character
+constexpr int Label1Id = 1;
+constexpr int Label3Id = 3;
 
 // The window's DPI where the system can tell it (Windows 10 1607 and later),
 // otherwise the system's.
@@ -58,11 +63,39 @@ void DrawBevel(HDC dc, const RECT& area, bool raised) {
     FillColour(dc, {area.right - 1, area.top + 1, area.right, area.bottom}, bottomRight);
 }
 
+// The label's face: its colours, bevel and centred caption.
+void DrawLabel(HDC dc, const RECT& area, const Label& label, HFONT font) {
+    FillColour(dc, area, label.background);
+    DrawBevel(dc, area, label.raised);
+    const HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, label.text);
+    RECT textArea = area;
+    DrawTextW(dc, label.caption.c_str(), static_cast<int>(label.caption.size()), &textArea,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, oldFont);
+}
+
+// The progress display: the system's window-text colour on its window colour,
+// readable in every scheme.
+Label ProgressLabel() {
+    return {Label3Bounds, L"0%", GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT), false};
+}
+
+// The Exit button hands the pointer to the window under it, as the drawn
+// label did: the window keeps the hover rule, the click and the focus.
+LRESULT CALLBACK PassPointerOn(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCHITTEST)
+        return HTTRANSPARENT;
+    const auto button = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_USERDATA));
+    return CallWindowProcW(button, control, message, wParam, lParam);
+}
+
 } // namespace
 
 Form1::Form1(HINSTANCE instance)
-    : Label1{Label1Bounds, L"Exit", LightGrey, GetSysColor(COLOR_WINDOWTEXT), true},
-      Label3{Label3Bounds, L"0%", GetSysColor(COLOR_WINDOW), Black, false}, instance_(instance) {}
+    : Label1{Label1Bounds, L"Exit", LightGrey, Black, true}, Label3(ProgressLabel()),
+      instance_(instance) {}
 
 Form1::~Form1() {
     if (window_)
@@ -76,6 +109,7 @@ Form1::~Form1() {
 bool Form1::Create() {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = instance_;
     windowClass.hIcon = static_cast<HICON>(
@@ -89,10 +123,12 @@ bool Form1::Create() {
     RegisterClassExW(&windowClass);
 
     // A popup has no frame, so the window is its client area. It has a
-    // taskbar button like any program's window.
-    window_ = CreateWindowExW(WS_EX_ACCEPTFILES | WS_EX_APPWINDOW, ClassName, L"Kestrov", WS_POPUP,
-                              0, 0, ClientWidth, ClientHeight, nullptr, nullptr, instance_, this);
-    if (!window_)
+    // taskbar button like any program's window, and a system menu there to
+    // minimise and close it; without a caption the menu draws nothing.
+    window_ = CreateWindowExW(WS_EX_ACCEPTFILES | WS_EX_APPWINDOW, ClassName, L"Kestrov",
+                              WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, 0, 0,
+                              ClientWidth, ClientHeight, nullptr, nullptr, instance_, this);
+    if (!window_ || !CreateLabelControls())
         return false;
     ApplyScale(WindowDpi(window_));
 
@@ -108,6 +144,24 @@ bool Form1::Create() {
     return true;
 }
 
+bool Form1::CreateLabelControls() {
+    // Placed and sized with the window's scale (ApplyScale).
+    Label1.control = CreateWindowExW(
+        0, L"BUTTON", Label1.caption.c_str(), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_OWNERDRAW,
+        0, 0, 0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Label1Id)), instance_,
+        nullptr);
+    Label3.control = CreateWindowExW(
+        0, L"STATIC", Label3.caption.c_str(), WS_CHILD | WS_VISIBLE | SS_OWNERDRAW | SS_NOPREFIX, 0,
+        0, 0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Label3Id)), instance_,
+        nullptr);
+    if (!Label1.control || !Label3.control)
+        return false;
+    SetWindowLongPtrW(
+        Label1.control, GWLP_USERDATA,
+        SetWindowLongPtrW(Label1.control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PassPointerOn)));
+    return true;
+}
+
 void Form1::Show(int showCommand) {
     ShowWindow(window_, showCommand);
     UpdateWindow(window_);
@@ -115,11 +169,11 @@ void Form1::Show(int showCommand) {
 
 void Form1::SetProgressText(std::wstring_view text) {
     Label3.caption = text;
-    if (!window_)
+    if (!Label3.control)
         return;
-    const RECT area = Scaled(Label3.bounds);
-    InvalidateRect(window_, &area, FALSE);
-    UpdateWindow(window_);
+    SetWindowTextW(Label3.control, Label3.caption.c_str()); // what a screen reader reads
+    InvalidateRect(Label3.control, nullptr, FALSE);
+    UpdateWindow(Label3.control);
 }
 
 LRESULT CALLBACK Form1::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -145,12 +199,15 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         MouseMove(
             Unscaled({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}));
         return 0;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
         const POINT at =
             Unscaled({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
         if (PtInRect(&Label1.bounds, at)) {
             exitPressed_ = true; // a click is a press and a release on the label
             SetCapture(window_);
+        } else if (message == WM_LBUTTONDBLCLK && !PtInRect(&Label3.bounds, at)) {
+            ConvertChosen(); // a double-click on the board
         }
         return 0;
     }
@@ -165,19 +222,35 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_CHAR:
-        if (static_cast<wchar_t>(wParam) == Escape)
+        switch (static_cast<wchar_t>(wParam)) {
+        case Escape:
             EndProgram();
-        return 0; // every other key is ignored
+            break;
+        case Enter:
+        case ControlO:
+            ConvertChosen();
+            break;
+        default: // every other key is ignored
+            break;
+        }
+        return 0;
+    case WM_COMMAND: // a screen reader pressed Exit
+        if (LOWORD(wParam) == Label1Id && HIWORD(wParam) == BN_CLICKED)
+            Label1Click();
+        return 0;
+    case WM_DRAWITEM:
+        DrawLabelControl(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
     case WM_DROPFILES:
         ConvertDropped(reinterpret_cast<HDROP>(wParam));
         return 0;
     case WM_CLOSE: // Alt+F4: as "Exit"
         Label1Click();
         return 0;
-    case WM_SYSCOLORCHANGE: // the labels follow the system's colours
-        Label1.text = GetSysColor(COLOR_WINDOWTEXT);
+    case WM_SYSCOLORCHANGE: // the progress display follows the system's colours
         Label3.background = GetSysColor(COLOR_WINDOW);
-        InvalidateRect(window_, nullptr, FALSE);
+        Label3.text = GetSysColor(COLOR_WINDOWTEXT);
+        InvalidateRect(Label3.control, nullptr, FALSE);
         return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
@@ -202,38 +275,31 @@ void Form1::Paint() {
     const HDC target = BeginPaint(window_, &paint);
     RECT client;
     GetClientRect(window_, &client);
-
-    // Drawn off screen and copied in one piece, so the labels never flicker.
-    const HDC dc = CreateCompatibleDC(target);
-    const HBITMAP buffer = CreateCompatibleBitmap(target, client.right, client.bottom);
-    const HGDIOBJ oldBuffer = SelectObject(dc, buffer);
+    // The picture alone: the label controls draw themselves over it.
     if (picture_) {
         const HDC pictureDc = CreateCompatibleDC(target);
         const HGDIOBJ oldPicture = SelectObject(pictureDc, picture_);
-        BitBlt(dc, 0, 0, client.right, client.bottom, pictureDc, 0, 0, SRCCOPY);
+        BitBlt(target, 0, 0, client.right, client.bottom, pictureDc, 0, 0, SRCCOPY);
         SelectObject(pictureDc, oldPicture);
         DeleteDC(pictureDc);
     } else {
-        FillColour(dc, client, LightGrey);
+        FillColour(target, client, LightGrey);
     }
+    EndPaint(window_, &paint);
+}
 
-    const HGDIOBJ oldFont = SelectObject(dc, font_);
-    SetBkMode(dc, TRANSPARENT);
-    for (const Label* label : {&Label1, &Label3}) {
-        RECT area = Scaled(label->bounds);
-        FillColour(dc, area, label->background);
-        DrawBevel(dc, area, label->raised);
-        SetTextColor(dc, label->text);
-        DrawTextW(dc, label->caption.c_str(), static_cast<int>(label->caption.size()), &area,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
-    SelectObject(dc, oldFont);
-
-    BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+void Form1::DrawLabelControl(const DRAWITEMSTRUCT& item) {
+    const Label& label = item.hwndItem == Label1.control ? Label1 : Label3;
+    const RECT& area = item.rcItem;
+    // Drawn off screen and copied in one piece, so the label never flickers.
+    const HDC dc = CreateCompatibleDC(item.hDC);
+    const HBITMAP buffer = CreateCompatibleBitmap(item.hDC, area.right, area.bottom);
+    const HGDIOBJ oldBuffer = SelectObject(dc, buffer);
+    DrawLabel(dc, area, label, font_);
+    BitBlt(item.hDC, 0, 0, area.right, area.bottom, dc, 0, 0, SRCCOPY);
     SelectObject(dc, oldBuffer);
     DeleteObject(buffer);
     DeleteDC(dc);
-    EndPaint(window_, &paint);
 }
 
 void Form1::MouseMove(POINT at) {
@@ -248,8 +314,7 @@ void Form1::SetLabelBackground(Label& label, COLORREF colour) {
     if (label.background == colour)
         return;
     label.background = colour;
-    const RECT area = Scaled(label.bounds);
-    InvalidateRect(window_, &area, FALSE);
+    InvalidateRect(label.control, nullptr, FALSE);
 }
 
 void Form1::Label1Click() {
@@ -273,6 +338,12 @@ void Form1::ConvertDropped(HDROP drop) {
         DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size() + 1));
     }
     DragFinish(drop);
+    if (!path.empty() && events_.fileDropped)
+        events_.fileDropped(path);
+}
+
+void Form1::ConvertChosen() {
+    const std::wstring path = ChoosePositionFile(window_);
     if (!path.empty() && events_.fileDropped)
         events_.fileDropped(path);
 }
@@ -305,7 +376,12 @@ void Form1::ApplyScale(UINT dpi) {
 
     SetWindowPos(window_, nullptr, 0, 0, client.right, client.bottom,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateRect(window_, nullptr, FALSE);
+    for (const Label* label : {&Label1, &Label3}) {
+        const RECT area = Scaled(label->bounds);
+        SetWindowPos(label->control, nullptr, area.left, area.top, area.right - area.left,
+                     area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 RECT Form1::Scaled(const RECT& logical) const {

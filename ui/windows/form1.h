@@ -13,14 +13,17 @@
 
 namespace Kestrov {
 
-// A label the window draws itself: it takes no focus and has no window of its
-// own, so the window sees every pointer movement over it.
+// A label the window draws itself. Each has a child control of its own, a
+// button or a static text with the caption, for screen readers to find; the
+// controls let the pointer through and take no focus, so the window sees
+// every pointer movement and every key.
 struct Label {
     RECT bounds; // at 96 dots per inch
     std::wstring caption;
     COLORREF background;
     COLORREF text;
-    bool raised; // a bevel that stands out (Exit) or sinks in (progress)
+    bool raised;            // a bevel that stands out (Exit) or sinks in (progress)
+    HWND control = nullptr; // made with the window
 };
 
 class Form1 {
@@ -37,9 +40,10 @@ class Form1 {
     HWND Handle() const { return window_; }
     bool IsVisible() const { return window_ && IsWindowVisible(window_); }
 
-    // What the window reports; set before it is shown. A drop hands over the
-    // first file's path; "Exit", Esc and the end of the session ask for the
-    // program to end.
+    // What the window reports; set before it is shown. A drop, or a file
+    // chosen in the file chooser (Ctrl+O, Enter, a double-click on the
+    // board), hands over the file's path; "Exit", Esc and the end of the
+    // session ask for the program to end.
     struct Events {
         std::function<void(std::wstring_view path)> fileDropped;
         std::function<void()> endRequested;
@@ -57,11 +61,14 @@ class Form1 {
                                             LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+    bool CreateLabelControls();
     void Paint();
+    void DrawLabelControl(const DRAWITEMSTRUCT& item);
     void MouseMove(POINT at);
     void Label1Click();
     void EndProgram();
     void ConvertDropped(HDROP drop);
+    void ConvertChosen();
     void SetLabelBackground(Label& label, COLORREF colour);
     void ApplyScale(UINT dpi);
     RECT Scaled(const RECT& logical) const;

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The installed program in a real X server, under Wine: the installer's Open
+# verb on a .fen shows the window converting that file, and the uninstaller
+# will not remove a running Kestrov. Run silently it refuses (status 3) and
+# leaves everything in place; run by a person it asks, and on OK closes
+# Kestrov and removes everything.
+#
+# Usage: installed_x11.sh WINE_RUN PREFIX LAUNCHER KESTROV_EXE [INSTALLER]
+# PREFIX is the window test's own (see window_x11.sh). Without INSTALLER
+# (makensis was missing) there is nothing to test (77).
+# With KESTROV_SHOTS set to a folder, screenshots are saved there.
+set -euo pipefail
+
+wine_run=$1
+prefix=$2
+launcher=$3
+program=$4
+installer=${5:-}
+
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x11.sh"
+EVENTUALLY_SECONDS=20
+
+if [[ -z $installer || ! -f $installer ]]; then
+    echo "SKIP: no installer was built (makensis is missing)"
+    exit 77
+fi
+for tool in Xvfb xdotool xwininfo import; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (see scripts/packages-test.txt)"
+done
+
+# One window test at a time per prefix, even from two ctest runs at once.
+exec {lock}>"$prefix.lock"
+flock "$lock"
+
+work=$(mktemp -d)
+pids=()
+install_folder=
+uninstall_in_place() { # uninstall.exe's options: runs it in place, so its status is its own
+    KESTROV_LAUNCH_PROGRAM="$windows_folder\\uninstall.exe" \
+        KESTROV_LAUNCH_COMMAND_LINE="$* _?=$windows_folder" "$wine_run" "$prefix" "$launcher"
+}
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    if [[ -n $install_folder ]]; then
+        # In place the uninstaller cannot remove itself nor its folder.
+        uninstall_in_place /S >/dev/null 2>&1 || true
+        rm -rf "$install_folder"
+    fi
+    "$wine_run" "$prefix" --stop
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb
+export KESTROV_WINE_DISPLAY=1
+"$wine_run" "$prefix" --stop
+
+shot() { # name:geometry, when screenshots are wanted
+    if [[ -n ${KESTROV_SHOTS:-} ]]; then
+        import -window root -crop "${1#*:}" +repage "$KESTROV_SHOTS/${1%%:*}.png"
+    fi
+}
+geometry() { # window
+    xwininfo -id "$1" | awk -F': *' '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2} /Width/ {w=$2} /Height/ {h=$2} END {print w "x" h "+" x "+" y}'
+}
+
+install_folder=$(mktemp -d "$prefix/drive_c/kestrov install.XXXXXX")
+windows_folder="C:\\${install_folder##*/}"
+KESTROV_LAUNCH_PROGRAM=$installer KESTROV_LAUNCH_COMMAND_LINE="/S /D=$windows_folder" \
+    "$wine_run" "$prefix" "$launcher" || fail "the installer failed ($?)"
+[[ -f $install_folder/kestrov.exe ]] || fail "kestrov.exe was not installed"
+
+# The Open verb's command line, as Explorer runs it on a double-click.
+printf '8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/set1.fen"
+open_command=$("$wine_run" "$prefix" reg query 'HKCU\Software\Classes\Kestrov.PositionFile\shell\open\command' /ve |
+    tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p')
+open_command=${open_command//%1/"Z:${work//\//\\}\\set1.fen"}
+installed=${open_command#\"}
+installed=${installed%%\"*}
+KESTROV_LAUNCH_PROGRAM=$installed KESTROV_LAUNCH_COMMAND_LINE=${open_command#"\"$installed\" "} \
+    "$wine_run" "$prefix" "$launcher" >"$work/kestrov.log" 2>&1 &
+kestrov_pid=$!
+pids+=("$kestrov_pid")
+eventually xdotool search --onlyvisible --name '^Kestrov$' >"$work/window" ||
+    fail "the Open verb showed no window: $(cat "$work/kestrov.log")"
+eventually test -s "$work/SET1.PGN" || fail "the Open verb's window did not convert set1.fen"
+window=$(head -1 "$work/window")
+shot "open-verb:$(geometry "$window")"
+
+# Silently the uninstaller refuses while Kestrov runs, and removes nothing.
+status=0
+uninstall_in_place /S || status=$?
+[[ $status -eq 3 ]] || fail "a silent uninstallation beside a running Kestrov ended with $status, not 3"
+[[ -f $install_folder/kestrov.exe ]] || fail "the refused uninstallation removed kestrov.exe"
+"$wine_run" "$prefix" reg query 'HKCU\Software\Classes\Kestrov.PositionFile' >/dev/null 2>&1 ||
+    fail "the refused uninstallation removed the ProgID"
+kill -0 "$kestrov_pid" 2>/dev/null || fail "the refused uninstallation ended Kestrov"
+
+# A person is asked; OK closes Kestrov, then the uninstaller's pages go on.
+uninstall_in_place >"$work/uninstall.log" 2>&1 &
+uninstall_pid=$!
+pids+=("$uninstall_pid")
+uninstaller_windows() {
+    xdotool search --onlyvisible --name '^Kestrov Uninstall' 2>/dev/null
+}
+eventually uninstaller_windows >"$work/box" || fail "the uninstaller asked nothing"
+box=$(head -1 "$work/box")
+shot "uninstall-running:$(geometry "$box")"
+xdotool windowfocus --sync "$box" key Return
+eventually eval '! kill -0 "$kestrov_pid" 2>/dev/null' || fail "OK did not close Kestrov"
+# Then the confirmation page and the finished page: Enter on the uninstaller's
+# window until it ends (an Enter before a page is ready is lost, not harmful).
+press_on() {
+    local id
+    id=$(uninstaller_windows | head -1)
+    [[ -z $id ]] || timeout 5 xdotool windowfocus --sync "$id" key Return 2>/dev/null || true
+    ! kill -0 "$uninstall_pid" 2>/dev/null
+}
+eventually press_on || fail "the uninstaller did not end"
+status=0
+wait "$uninstall_pid" || status=$?
+[[ $status -eq 0 ]] || fail "the uninstallation after closing Kestrov ended with $status"
+[[ ! -e $install_folder/kestrov.exe ]] || fail "the uninstaller left kestrov.exe"
+! "$wine_run" "$prefix" reg query 'HKCU\Software\Classes\Kestrov.PositionFile' >/dev/null 2>&1 ||
+    fail "the uninstaller left the ProgID"
+echo "PASS"
