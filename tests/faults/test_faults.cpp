@@ -2,10 +2,8 @@
 // each case checks the message, the exit status, the folder's exact contents
 // afterwards and the bytes of an existing ".PGN", which must never be lost.
 
-#include "converter.h"
 #include "program_run.h"
 #include "qt_files.h"
-#include "reference_lines.h"
 
 #include <algorithm>
 #include <csignal>
@@ -35,7 +33,6 @@ using Kestrov::Testing::ProgramRun;
 using Kestrov::Testing::RunProgram;
 
 using namespace Kestrov::QtTesting;
-using Kestrov::Testing::ReferenceLines;
 
 namespace {
 
@@ -52,26 +49,39 @@ QStringList Sorted(QStringList names) {
     return names;
 }
 
-// A file of ordinary records, about `megabytes` MB, written in large pieces.
-void WritePositionFile(const QString& path, int megabytes) {
-    QByteArray piece;
-    for (int i = 0; piece.size() < (1 << 20); ++i)
-        piece += "[Event \"Study " + QByteArray::number(i) +
-                 "\"]\r\n[Site \"Here\"]\r\n[White \"Mate in 2\"]\r\n"
-                 "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR\r\n\r\n";
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    for (int i = 0; i < megabytes; ++i)
-        QCOMPARE(file.write(piece), piece.size());
+// About a MiB of ordinary records, whole, and the PGN they convert into,
+// written out record by record here rather than by the rules.
+struct PositionPiece {
+    QByteArray input;
+    QByteArray output;
+};
+
+const PositionPiece& OneMegabyte() {
+    static const PositionPiece piece = [] {
+        PositionPiece made;
+        constexpr char Board[] = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR";
+        for (int i = 0; made.input.size() < (1 << 20); ++i) {
+            const QByteArray event = "[Event \"Study " + QByteArray::number(i) + "\"]\r\n";
+            made.input +=
+                event + "[Site \"Here\"]\r\n[White \"Mate in 2\"]\r\n" + Board + "\r\n\r\n";
+            made.output +=
+                event + "[White \"White to move\"]\r\n[FEN \"" + Board + " w\"]\r\n*\r\n";
+        }
+        return made;
+    }();
+    return piece;
 }
 
-// What the rules make of these bytes, split at CR LF, LF and CR.
-QByteArray Converted(std::string_view bytes) {
-    ConverterValues values;
-    ResetConverter(values);
-    for (const std::string_view line : ReferenceLines(bytes))
-        ApplyRules(values, line);
-    return QByteArray::fromStdString(std::string(values.pgnText.Pending()));
+// A file of `megabytes` such pieces; returns what it converts into.
+QByteArray WriteOrdinaryRecords(const QString& path, int megabytes) {
+    const PositionPiece& piece = OneMegabyte();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return "<not written>";
+    for (int i = 0; i < megabytes; ++i)
+        if (file.write(piece.input) != piece.input.size())
+            return "<not written>";
+    return piece.output.repeated(megabytes);
 }
 
 // A tiny tmpfs mounted for one test and unmounted whatever the test's outcome.
@@ -257,31 +267,35 @@ void TestFaults::badInput() {
     QCOMPARE(ReadFile(folder + "/SET.PGN"), OldOutput);
 }
 
-// The program itself as a position file: NUL bytes, stray CRs and long runs
-// without a line end. Repeated up to a few MiB, so that lines also cross the
-// reader's block boundaries.
+// Binary noise as a position file: NUL bytes, stray CRs and LFs and long runs
+// without a line end, a few MiB of it, so that lines also cross the reader's
+// block boundaries. The noise holds no "[" and no "/", so none of its lines
+// is a tag or a position; records put between its runs are the output.
 void TestFaults::binaryInput() {
-    QTemporaryDir dir;
-    const QString input = dir.filePath("prog.fen");
-    const QByteArray program = ReadFile(KESTROV_PROGRAM);
-    QVERIFY(program.size() > 1000);
-    const QByteArray bytes = program.repeated(int(3 * 1048576 / program.size() + 1));
-    QVERIFY(WriteFile(input, bytes));
-    QVERIFY(WriteFile(dir.filePath("PROG.PGN"), OldOutput));
-    const QByteArray expected = Converted(std::string_view(bytes.constData(), bytes.size()));
-
-    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "prog.fen"});
-    if (expected.size() < 10) {
-        QCOMPARE(outcome.errors,
-                 QByteArray("kestrov: prog.fen: Conversion failed due to invalid FEN file!\n"));
-        QCOMPARE(outcome.status, 3);
-        QCOMPARE(ReadFile(dir.filePath("PROG.PGN")), OldOutput);
-    } else {
-        QCOMPARE(outcome.errors, QByteArray());
-        QCOMPARE(outcome.status, 0);
-        QVERIFY(ReadFile(dir.filePath("PROG.PGN")) == expected);
+    QByteArray bytes;
+    QByteArray expected;
+    std::uint32_t seed = 12345;
+    for (int record = 0; record < 48; ++record) {
+        for (int i = 0; i < 65536; ++i) {
+            seed = seed * 1664525u + 1013904223u; // the same noise every run
+            const char byte = static_cast<char>(seed >> 24);
+            bytes += byte == '[' || byte == '/' ? '\0' : byte;
+        }
+        const QByteArray event = "[Event \"Noise " + QByteArray::number(record) + "\"]";
+        bytes += "\r\n" + event + "\r\n8/8/8/8/8/8/6k1/4K2R\r\n";
+        expected +=
+            event + "\r\n[White \"Black to move\"]\r\n[FEN \"8/8/8/8/8/8/6k1/4K2R\"]\r\n*\r\n";
     }
-    QCOMPARE(Entries(dir.path()), QStringList({"PROG.PGN", "prog.fen"}));
+    QTemporaryDir dir;
+    const QString input = dir.filePath("noise.fen");
+    QVERIFY(WriteFile(input, bytes));
+    QVERIFY(WriteFile(dir.filePath("NOISE.PGN"), OldOutput));
+
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "noise.fen"});
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QVERIFY(ReadFile(dir.filePath("NOISE.PGN")) == expected);
+    QCOMPARE(Entries(dir.path()), QStringList({"NOISE.PGN", "noise.fen"}));
     QVERIFY(ReadFile(input) == bytes);
 }
 
@@ -537,8 +551,9 @@ void TestFaults::stoppedBySignal() {
 
     static QTemporaryDir shared;
     const QString big = shared.filePath("big.fen");
+    static QByteArray expected;
     if (!QFile::exists(big))
-        WritePositionFile(big, 120);
+        expected = WriteOrdinaryRecords(big, 120);
 
     // A signal meant for the write phase may come after the output is already
     // in place on a fast machine; such a round proves nothing and is repeated.
@@ -565,15 +580,14 @@ void TestFaults::stoppedBySignal() {
         }
         // Too late: the new output must then be in place whole.
         qInfo("round %d: the output was in place before the signal came", round + 1);
-        const QByteArray bytes = ReadFile(big);
-        QVERIFY(after == Converted(std::string_view(bytes.constData(), bytes.size())));
+        QVERIFY(after == expected);
     }
     QFAIL("every round finished writing before the signal arrived");
 }
 
 void TestFaults::inputChangedWhileRead_data() {
     QTest::addColumn<QString>("change");
-    QTest::newRow("shortened (truncate -s 1000000)") << "shorten";
+    QTest::newRow("shortened to its first MiB (truncate -s)") << "shorten";
     QTest::newRow("rewritten with a small file (cp small.fen big.fen)") << "rewrite";
     QTest::newRow("grown at its end") << "append";
 }
@@ -590,18 +604,23 @@ void TestFaults::inputChangedWhileRead() {
     // round is repeated.
     constexpr int Rounds = 5;
     for (int round = 0; round < Rounds; ++round) {
-        WritePositionFile(big, 40);
+        const QByteArray before = WriteOrdinaryRecords(big, 40); // what it converts into
         QVERIFY(WriteFile(dir.filePath("BIG.PGN"), OldOutput));
-        const QByteArray before = ReadFile(big);
 
         ProgramRun run(dir.path(), {"/NOUI", "big.fen"});
         QVERIFY2(WaitUntilReading(run, big), "the program ended before it could be stopped");
         kill(run.Pid(), SIGSTOP);
         siginfo_t info{};
         QCOMPARE(waitid(P_PID, static_cast<id_t>(run.Pid()), &info, WSTOPPED | WNOWAIT), 0);
+        // What the changed input converts into, whole: the shortened one ends
+        // at a record's end, and the worked example follows the last record.
+        QByteArray after = WorkedOutput;
         if (change == "shorten") {
-            QVERIFY(QFile::resize(big, 1000000));
+            QVERIFY(QFile::resize(big, OneMegabyte().input.size()));
+            after = OneMegabyte().output;
         } else {
+            if (change == "append")
+                after = before + WorkedOutput;
             QFile file(big);
             QVERIFY(file.open(change == "rewrite" ? QIODevice::WriteOnly | QIODevice::Truncate
                                                   : QIODevice::Append));
@@ -615,10 +634,8 @@ void TestFaults::inputChangedWhileRead() {
             // Stopped before it measured its input or after its last read: what
             // it wrote is the new input or the old one, whole.
             qInfo("round %d: the run saw only one version of its input", round + 1);
-            const QByteArray after = ReadFile(big);
             const QByteArray output = ReadFile(dir.filePath("BIG.PGN"));
-            QVERIFY(output == Converted(std::string_view(before.constData(), before.size())) ||
-                    output == Converted(std::string_view(after.constData(), after.size())));
+            QVERIFY(output == before || output == after);
             continue;
         }
         QCOMPARE(outcome.errors,
@@ -824,8 +841,7 @@ void TestFaults::folderMovedDuringRun() {
     constexpr int Rounds = 5;
     for (int round = 0; round < Rounds; ++round) {
         QVERIFY(QDir(dir.path()).mkdir("sets"));
-        WritePositionFile(dir.filePath("sets/big.fen"), 40);
-        const QByteArray input = ReadFile(dir.filePath("sets/big.fen"));
+        const QByteArray expected = WriteOrdinaryRecords(dir.filePath("sets/big.fen"), 40);
 
         ProgramRun run(dir.path(), {"/NOUI", "sets/big.fen"});
         // By the time it writes, the run holds its folder.
@@ -846,8 +862,7 @@ void TestFaults::folderMovedDuringRun() {
         QCOMPARE(outcome.errors, QByteArray());
         QCOMPARE(outcome.status, 0);
         QCOMPARE(Entries(dir.filePath("moved")), QStringList({"BIG.PGN", "big.fen"}));
-        QVERIFY(ReadFile(dir.filePath("moved/BIG.PGN")) ==
-                Converted(std::string_view(input.constData(), input.size())));
+        QVERIFY(ReadFile(dir.filePath("moved/BIG.PGN")) == expected);
         if (replaced) {
             QCOMPARE(Entries(dir.filePath("sets")), QStringList{"BIG.PGN"});
             QCOMPARE(ReadFile(dir.filePath("sets/BIG.PGN")), OldOutput);
@@ -949,7 +964,7 @@ void TestFaults::permissionsKept() {
 // only once it is in place.
 void TestFaults::temporaryIsNeverWiderThanTheReplacedFile() {
     QTemporaryDir dir;
-    WritePositionFile(dir.filePath("big.fen"), 40);
+    QVERIFY(!WriteOrdinaryRecords(dir.filePath("big.fen"), 40).startsWith("<not"));
     QVERIFY(WriteFile(dir.filePath("BIG.PGN"), OldOutput));
     QVERIFY(QFile::setPermissions(dir.filePath("BIG.PGN"), QFile::ReadOwner | QFile::WriteOwner));
     ProgramRun run(dir.path(), {"/NOUI", "big.fen"});
