@@ -40,7 +40,8 @@ class LongLineSink {
 };
 
 // The first CR or LF in [begin, end), or end: sixteen bytes at a time where
-// the processor can compare them at once, eight at a time elsewhere.
+// the processor can compare them at once (SSE2), eight at a time on other
+// little-endian processors, and one at a time on big-endian ones.
 const char* FindLineEnd(const char* begin, const char* end);
 const char* FindLineEndPortable(const char* begin, const char* end);
 
