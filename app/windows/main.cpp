@@ -12,6 +12,7 @@
 #include "messages.h"
 #include "module1.h"
 #include "platform.h"
+#include "settings.h"
 #include "window_services.h"
 
 #include <optional>
@@ -86,8 +87,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     form.SetEvents({
         .fileDropped = [&services](std::wstring_view path) { services.Convert(path); },
         .endRequested = [&services] { services.EndProgram(ExitWritten); },
+        .standardFormat = [&services] { return services.Format() == OutputFormat::Standard; },
+        .standardFormatChosen =
+            [&services](bool standard) {
+                services.SetFormat(standard ? OutputFormat::Standard : OutputFormat::Original);
+                RememberStandardFormat(standard);
+            },
     });
-    if (invocation.standardFormat)
+    // The context menu's choice, remembered; --format=standard for this run alone.
+    if (invocation.standardFormat || StandardFormatSetting())
         services.SetFormat(OutputFormat::Standard);
     form.Show(showCommand);
     // Files named on the command line convert as if dropped, once the window shows.

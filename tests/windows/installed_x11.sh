@@ -17,6 +17,7 @@ launcher=$3
 program=$4
 installer=${5:-}
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x11.sh"
 EVENTUALLY_SECONDS=20
 
@@ -32,26 +33,21 @@ done
 exec {lock}>"$prefix.lock"
 flock "$lock"
 
-work=$(mktemp -d)
-pids=()
+make_scratch
 install_folder=
 uninstall_in_place() { # uninstall.exe's options: runs it in place, so its status is its own
     KESTROV_LAUNCH_PROGRAM="$windows_folder\\uninstall.exe" \
         KESTROV_LAUNCH_COMMAND_LINE="$* _?=$windows_folder" "$wine_run" "$prefix" "$launcher"
 }
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
+remove_installation() {
     if [[ -n $install_folder ]]; then
         # In place the uninstaller cannot remove itself nor its folder.
         uninstall_in_place /S >/dev/null 2>&1 || true
         rm -rf "$install_folder"
     fi
     "$wine_run" "$prefix" --stop
-    rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit remove_installation
 
 start_xvfb
 export KESTROV_WINE_DISPLAY=1

@@ -11,17 +11,8 @@ wine_run=$1
 prefix=$2
 program=$3
 
-work=$(mktemp -d)
-writer=
-cleanup() {
-    [[ -z $writer ]] || kill "$writer" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
+make_scratch
 
 record=$'[Event "Study"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n'
 for _ in $(seq 15); do record+=$record; done # 32768 records: several blocks of output
@@ -34,7 +25,7 @@ mkfifo "$work/set1.fen"
     cat "$work/part.fen"
     exec sleep 300
 ) &
-writer=$!
+pids+=($!) # the writer, ended at exit
 (cd "$work" && exec "$wine_run" "$prefix" "$program" /NOUI set1.fen >/dev/null 2>&1) &
 
 started=false

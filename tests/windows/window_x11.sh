@@ -320,6 +320,33 @@ choose "$work/clicked.fen"
 eventually test -s "$work/CLICKED.PGN" || fail "the file chosen after a double-click was not converted"
 running || fail "the program ended after the chooser"
 
+# The board's context menu: "Standard PGN for other programs", checked by a
+# choice there and remembered in the registry; a file converted afterwards is
+# in the standard format. Chosen again, it is off.
+standard_format_is() { # 0x0 or 0x1
+    [[ $("$wine_run" "$prefix" reg query 'HKCU\Software\Kestrov\Kestrov' /v StandardFormat 2>/dev/null) == *"REG_DWORD"*"$1"* ]]
+}
+forget_setting() {
+    "$wine_run" "$prefix" reg delete 'HKCU\Software\Kestrov' /f >/dev/null 2>&1 || true
+}
+at_exit forget_setting
+choose_from_menu() {
+    xdotool mousemove "$((left + 150))" "$((top + 150))" click 3
+    # A screenshot waits for the menu to be drawn; nothing else waits on time.
+    [[ -z ${KESTROV_SHOTS:-} ]] || { sleep 1; shot "menu:346x206+$left+$top"; }
+    xdotool key Down Return
+}
+choose_from_menu
+eventually standard_format_is 0x1 || fail "the context menu did not turn the standard format on"
+printf '[Event "E"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/standard.fen"
+open_chooser windowfocus --sync "$window" key ctrl+o
+choose "$work/standard.fen"
+eventually test -s "$work/STANDARD.PGN" || fail "the file chosen in the standard format was not converted"
+grep -q '^\[SetUp "1"\]' "$work/STANDARD.PGN" || fail "not the standard format: $(cat "$work/STANDARD.PGN")"
+choose_from_menu
+eventually standard_format_is 0x0 || fail "the context menu did not turn the standard format off"
+running || fail "the program ended after the context menu"
+
 if [[ -z $drag_source || ! -x $drag_source ]]; then
     "$wine_run" "$prefix" "$probe" press || fail "no Exit button to press"
     expect_end "a press of the Exit button" 0

@@ -241,6 +241,9 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
         DrawLabelControl(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
+    case WM_CONTEXTMENU:
+        ShowContextMenu(lParam);
+        return 0;
     case WM_DROPFILES:
         ConvertDropped(reinterpret_cast<HDROP>(wParam));
         return 0;
@@ -327,6 +330,29 @@ void Form1::EndProgram() {
         events_.endRequested();
     else
         PostQuitMessage(0);
+}
+
+void Form1::ShowContextMenu(LPARAM at) {
+    constexpr UINT StandardFormatItem = 1;
+    if (!events_.standardFormat || !events_.standardFormatChosen)
+        return;
+    POINT place{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    if (at == static_cast<LPARAM>(-1)) { // from the keyboard: at the board's middle
+        RECT client;
+        GetClientRect(window_, &client);
+        place = {client.right / 2, client.bottom / 2};
+        ClientToScreen(window_, &place);
+    }
+    const bool standard = events_.standardFormat();
+    const HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING | (standard ? MF_CHECKED : MF_UNCHECKED), StandardFormatItem,
+                L"Standard PGN for other programs");
+    const UINT chosen =
+        static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                         place.x, place.y, 0, window_, nullptr));
+    DestroyMenu(menu);
+    if (chosen == StandardFormatItem)
+        events_.standardFormatChosen(!standard);
 }
 
 void Form1::ConvertDropped(HDROP drop) {

@@ -44,9 +44,14 @@ class Form1 {
     // chosen in the file chooser (Ctrl+O, Enter, a double-click on the
     // board), hands over the file's path; "Exit", Esc and the end of the
     // session ask for the program to end.
+    // The board's context menu (a right click, the menu key, Shift+F10)
+    // shows whether records are written in the standard format, and a choice
+    // there hands over the new setting.
     struct Events {
         std::function<void(std::wstring_view path)> fileDropped;
         std::function<void()> endRequested;
+        std::function<bool()> standardFormat;
+        std::function<void(bool standard)> standardFormatChosen;
     };
     void SetEvents(Events events) { events_ = std::move(events); }
 
@@ -69,6 +74,7 @@ class Form1 {
     void EndProgram();
     void ConvertDropped(HDROP drop);
     void ConvertChosen();
+    void ShowContextMenu(LPARAM at);
     void SetLabelBackground(Label& label, COLORREF colour);
     void ApplyScale(UINT dpi);
     RECT Scaled(const RECT& logical) const;

@@ -25,6 +25,7 @@ class WindowServices : public RunServices {
     void EndProgram(int status) { runs_.EndProgram(status); }
     // The format of the conversions that start from now on.
     void SetFormat(OutputFormat format) { runs_.SetFormat(format); }
+    OutputFormat Format() const { return runs_.Format(); }
 
   private:
     Form1& form_;
