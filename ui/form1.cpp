@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,6 +58,10 @@ void SetBackground(QLabel* label, QColor colour) {
 }
 
 constexpr char UriListFormat[] = "text/uri-list";
+
+bool IsEnter(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
 
 } // namespace
 
@@ -121,10 +127,47 @@ void Form1::mouseMoveEvent(QMouseEvent*) {
     SetBackground(Label1, LightGrey);
 }
 
+void Form1::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        ChooseFile();
+}
+
 void Form1::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape)
         emit EscPressed();
+    else if ((IsEnter(event) || event->matches(QKeySequence::Open)) && !event->isAutoRepeat())
+        ChooseFile();
     // Every other key is ignored.
+}
+
+void Form1::ChooseFile() {
+    if (chooser_) {
+        chooser_->raise();
+        chooser_->activateWindow();
+        return;
+    }
+    // A new chooser each time, so that a held Enter cannot accept a file
+    // chosen before; it opens in the folder of the file chosen last.
+    chooser_ = new QFileDialog(this, QString(), chooserFolder_);
+    chooser_->setAttribute(Qt::WA_DeleteOnClose);
+    chooser_->setAcceptMode(QFileDialog::AcceptOpen);
+    chooser_->setFileMode(QFileDialog::ExistingFile);
+    chooser_->setNameFilters(
+        {QStringLiteral("Position files (*.fen *.FEN)"), QStringLiteral("All files (*)")});
+    // Converted once the chooser has gone, as a drop is once it is answered.
+    connect(
+        chooser_, &QFileDialog::fileSelected, this,
+        [this](const QString& file) {
+            chooserFolder_ = QFileInfo(file).path();
+            emit FileDropped(QFile::encodeName(file).toStdString());
+        },
+        Qt::QueuedConnection);
+    // Keys come back to the window, so that Esc ends the program again.
+    connect(chooser_, &QFileDialog::finished, this, [this] {
+        chooser_ = nullptr; // gone, or going
+        activateWindow();
+    });
+    chooser_->open();
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {

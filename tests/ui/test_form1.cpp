@@ -1,5 +1,6 @@
 // The window under the offscreen platform: its look, the hover colours, the
-// keys, "Exit", drops and the messages a dropped file can bring.
+// keys, "Exit", drops, the file chooser and the messages a dropped or chosen
+// file can bring.
 
 #include "drop.h"
 #include "form1.h"
@@ -11,7 +12,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
@@ -141,6 +144,33 @@ class RawUriList : public QMimeData {
     QByteArray list_;
 };
 
+// The ways to open the file chooser.
+enum class ChooserWay { CtrlO, Enter, KeypadEnter, DoubleClick, DoubleClickOnProgress };
+
+void OpenChooser(Form1& form, ChooserWay way) {
+    QWindow* window = form.windowHandle();
+    switch (way) {
+    case ChooserWay::CtrlO:
+        return QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    case ChooserWay::Enter:
+        return QTest::keyClick(window, Qt::Key_Return);
+    case ChooserWay::KeypadEnter:
+        return QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+    case ChooserWay::DoubleClick:
+        return QTest::mouseDClick(window, Qt::LeftButton, {}, OverWindow);
+    case ChooserWay::DoubleClickOnProgress:
+        return QTest::mouseDClick(window, Qt::LeftButton, {}, OverLabel3);
+    }
+}
+
+// The file chooser that is showing, if any.
+QFileDialog* ShownChooser() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* chooser = qobject_cast<QFileDialog*>(widget); chooser && chooser->isVisible())
+            return chooser;
+    return nullptr;
+}
+
 // Drops `data` on the window as the platform would: enter, then drop.
 // Returns whether the window accepted the drag.
 bool Drop(Form1& form, const QMimeData* data) {
@@ -191,6 +221,7 @@ class TestForm1 : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase();
     void window();
     void labelsAtStart_data();
     void labelsAtStart();
@@ -201,6 +232,9 @@ class TestForm1 : public QObject {
     void exitClosesAndEnds();
     void drops_data();
     void drops();
+    void chooser_data();
+    void chooser();
+    void chooserClosedByEsc();
     void messages_data();
     void messages();
     void endDuringLargeConversionWritesNothing_data();
@@ -209,6 +243,11 @@ class TestForm1 : public QObject {
     void rawUriLists_data();
     void rawUriLists();
 };
+
+void TestForm1::initTestCase() {
+    // Qt's own chooser, a widget the test can reach, whatever the desktop.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+}
 
 void TestForm1::window() {
     Window window;
@@ -303,7 +342,6 @@ void TestForm1::keys_data() {
     QTest::addColumn<bool>("ends");
     QTest::newRow("Esc") << int(Qt::Key_Escape) << true;
     QTest::newRow("a letter") << int(Qt::Key_Q) << false;
-    QTest::newRow("Enter") << int(Qt::Key_Return) << false;
     QTest::newRow("space") << int(Qt::Key_Space) << false;
     QTest::newRow("F4") << int(Qt::Key_F4) << false;
 }
@@ -316,6 +354,7 @@ void TestForm1::keys() {
     QVERIFY(QTest::qWaitForWindowActive(&window.form));
     QTest::keyClick(window.form.windowHandle(), Qt::Key(key));
     QCOMPARE(window.ends, ends ? QList<int>{0} : QList<int>{});
+    QVERIFY(!ShownChooser());
     QVERIFY(window.form.isVisible());
     QCOMPARE(Background(window.form.Label1), LightGrey);
     QCOMPARE(window.form.Label3->text(), QStringLiteral("0%"));
@@ -378,6 +417,115 @@ void TestForm1::drops() {
     }
     QCOMPARE(catcher.messages.size(), 0);
     QCOMPARE(window.ends, QList<int>{});
+}
+
+void TestForm1::chooser_data() {
+    QTest::addColumn<ChooserWay>("way");
+    QTest::addColumn<QString>("name");    // chosen in the folder
+    QTest::addColumn<QString>("written"); // empty: nothing
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::addColumn<QString>("progress");
+    QTest::addColumn<QList<int>>("ends");
+    QTest::newRow("Ctrl+O") << ChooserWay::CtrlO << "a.fen"
+                            << "A.PGN"
+                            << ""
+                            << "100 %" << QList<int>{};
+    QTest::newRow("Enter") << ChooserWay::Enter << "a.fen"
+                           << "A.PGN"
+                           << ""
+                           << "100 %" << QList<int>{};
+    QTest::newRow("keypad Enter") << ChooserWay::KeypadEnter << "a.fen"
+                                  << "A.PGN"
+                                  << ""
+                                  << "100 %" << QList<int>{};
+    QTest::newRow("double-click") << ChooserWay::DoubleClick << "a.fen"
+                                  << "A.PGN"
+                                  << ""
+                                  << "100 %" << QList<int>{};
+    QTest::newRow("double-click on the progress") << ChooserWay::DoubleClickOnProgress << "a.fen"
+                                                  << "A.PGN"
+                                                  << ""
+                                                  << "100 %" << QList<int>{};
+    QTest::newRow("a name beyond ASCII") << ChooserWay::Enter << QString::fromUtf8("\u00e9tude.fen")
+                                         << QString::fromUtf8("\u00c9TUDE.PGN") << ""
+                                         << "100 %" << QList<int>{};
+    // Through "All files (*)", as a wrong drop.
+    QTest::newRow("wrong extension") << ChooserWay::CtrlO << "notes.txt"
+                                     << ""
+                                     << "Please enter a FEN file!"
+                                     << "0%" << QList<int>{2};
+}
+
+void TestForm1::chooser() {
+    QFETCH(ChooserWay, way);
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QFETCH(QString, message);
+    QFETCH(QString, progress);
+    QFETCH(QList<int>, ends);
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(dir.filePath(name), SmallInput));
+    QVERIFY(WriteFile(dir.filePath("other.fen"), SmallInput));
+
+    Window window;
+    QVERIFY(window.exposed);
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    MessageCatcher catcher;
+    OpenChooser(window.form, way);
+    QFileDialog* chooser = ShownChooser();
+    QVERIFY(chooser);
+    QCOMPARE(chooser->parentWidget(), &window.form);
+    QVERIFY(chooser->isModal());
+    QCOMPARE(chooser->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(chooser->fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(chooser->nameFilters(),
+             QStringList({"Position files (*.fen *.FEN)", "All files (*)"}));
+    // The window itself is as it was.
+    QVERIFY(window.form.isVisible());
+    QCOMPARE(window.form.Label3->text(), QStringLiteral("0%"));
+    QCOMPARE(Background(window.form.Label1), LightGrey);
+
+    // As a keyboard user does: the name typed into the chooser, then Enter.
+    auto* nameEdit = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(nameEdit);
+    nameEdit->setText(dir.filePath(name));
+    QTest::keyClick(nameEdit, Qt::Key_Return);
+    // The run starts once the chooser has gone.
+    QStringList folder{name, "other.fen"};
+    folder.sort();
+    QCOMPARE(Entries(dir.path()), folder);
+    QVERIFY(!ShownChooser());
+    QTRY_COMPARE(window.form.Label3->text(), progress);
+    QTRY_COMPARE(catcher.messages.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QCOMPARE(catcher.messages.first().text, message);
+    if (!written.isEmpty())
+        QCOMPARE(ReadFile(dir.filePath(written)), SmallOutput);
+    if (!written.isEmpty())
+        folder << written;
+    folder.sort();
+    QCOMPARE(Entries(dir.path()), folder);
+    QCOMPARE(window.ends, ends);
+}
+
+void TestForm1::chooserClosedByEsc() {
+    Window window;
+    QVERIFY(window.exposed);
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    QTest::keyClick(window.form.windowHandle(), Qt::Key_Return);
+    QFileDialog* chooser = ShownChooser();
+    QVERIFY(chooser);
+    QVERIFY(QTest::qWaitForWindowActive(chooser));
+    // Esc in the chooser closes the chooser alone.
+    QTest::keyClick(chooser->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!ShownChooser());
+    QCOMPARE(window.ends, QList<int>{});
+    QVERIFY(window.form.isVisible());
+    QCOMPARE(window.form.Label3->text(), QStringLiteral("0%"));
+    // The window has the keys again: Esc ends the program.
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    QTest::keyClick(window.form.windowHandle(), Qt::Key_Escape);
+    QCOMPARE(window.ends, QList<int>{0});
 }
 
 void TestForm1::messages_data() {

@@ -2,9 +2,9 @@
 # Kestrov in a real X server. Starts its own Xvfb, then checks the window's
 # frame, size, title and place, the "Exit" label's colours under the pointer,
 # drags and drops from another X client (a file URL, and raw unencoded
-# text/uri-list lines as some file managers send them), that Esc and "Exit"
-# end the program, and that a file named on the command line converts in the
-# window.
+# text/uri-list lines as some file managers send them), the file chooser
+# that Enter, Ctrl+O and a double-click open, that Esc and "Exit" end the
+# program, and that a file named on the command line converts in the window.
 #
 # Usage: x11_window.sh KESTROV DRAG_SOURCE
 set -euo pipefail
@@ -99,8 +99,41 @@ drop_converts set1.fen SET1.PGN
 drop_converts --raw 'Set #2.fen' 'SET #2.PGN'
 drop_converts --raw 'Mate in 2?.fen' 'MATE IN 2?.PGN'
 
-# Esc ends the program.
+# Enter, Ctrl+O and a double-click on the board open the file chooser. A file
+# typed into it converts as a drop does; Esc in it closes the chooser alone,
+# and the keys are the window's again.
+expect_chooser() { # how
+    eventually xdotool search --onlyvisible --name '^Open$' >"$work/chooser" ||
+        fail "$1 opened no file chooser: $(cat "$work/kestrov.log")"
+    chooser=$(head -1 "$work/chooser")
+}
+no_chooser() {
+    ! xdotool search --onlyvisible --name '^Open$' >/dev/null
+}
+expect_chooser_closed() { # how
+    eventually no_chooser || fail "$1 left the file chooser open"
+    ! ended || fail "$1 ended the program"
+}
+printf '[Event "Study 1"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/chosen.fen"
 xdotool windowfocus --sync "$window"
+xdotool key Return
+expect_chooser "Enter"
+xdotool windowfocus --sync "$chooser"
+xdotool type --delay 10 "$work/chosen.fen"
+xdotool key Return
+eventually test -s "$work/CHOSEN.PGN" || fail "the chosen file wrote no CHOSEN.PGN: $(ls "$work") $(cat "$work/kestrov.log")"
+[[ $(od -An -tx1 "$work/CHOSEN.PGN") == "$expected" ]] || fail "CHOSEN.PGN: $(cat -A "$work/CHOSEN.PGN")"
+expect_chooser_closed "Choosing a file"
+xdotool key ctrl+o
+expect_chooser "Ctrl+O"
+xdotool key Escape
+expect_chooser_closed "Esc in the file chooser"
+xdotool mousemove "$((left + 150))" "$((top + 150))" click --repeat 2 --delay 100 1
+expect_chooser "A double-click on the board"
+xdotool key Escape
+expect_chooser_closed "Esc in the file chooser"
+
+# Esc ends the program.
 xdotool key Escape
 expect_end "Esc"
 
