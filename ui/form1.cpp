@@ -3,7 +3,6 @@
 #include "form1.h"
 #include "uri_list.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -30,8 +29,7 @@ constexpr QColor BevelDark(112, 112, 112);
 constexpr int LabelFontPixels = 11;
 constexpr int IconSizes[] = {16, 32, 48, 64, 128, 256};
 
-QLabel* MakeLabel(const QString& caption, QRect geometry, QColor background, QColor text,
-                  QFrame::Shadow shadow, QWidget* parent) {
+QLabel* MakeLabel(const QString& caption, QRect geometry, QFrame::Shadow shadow, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setGeometry(geometry);
     label->setFrameStyle(QFrame::Panel | shadow); // one pixel, inside the label's area
@@ -43,12 +41,20 @@ QLabel* MakeLabel(const QString& caption, QRect geometry, QColor background, QCo
     font.setPixelSize(LabelFontPixels);
     label->setFont(font);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Light, BevelLight);
     palette.setColor(QPalette::Dark, BevelDark);
     label->setPalette(palette);
     return label;
+}
+
+// Text and background are set as a pair, so that the text stays readable
+// whatever the system's colours. A label given no pair takes the system's
+// window-text colour on its window colour, and follows them when they change.
+void SetColours(QLabel* label, QColor background, QColor text) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, text);
+    label->setPalette(palette);
 }
 
 void SetBackground(QLabel* label, QColor colour) {
@@ -101,11 +107,10 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     if (picture2x_.load(QStringLiteral(":/kestrov/background@2x.jpg")))
         picture2x_.setDevicePixelRatio(2.0);
 
-    const QPalette system = QApplication::palette();
-    Label1 = MakeLabel(QStringLiteral("Exit"), Label1Geometry, LightGrey,
-                       system.color(QPalette::WindowText), QFrame::Raised, this);
-    Label3 = MakeLabel(QStringLiteral("0%"), Label3Geometry, system.color(QPalette::Window),
-                       Qt::black, QFrame::Sunken, this);
+    Label1 = MakeLabel(QStringLiteral("Exit"), Label1Geometry, QFrame::Raised, this);
+    SetColours(Label1, LightGrey, Qt::black);
+    // The progress display has no colours of its own: the system's pair.
+    Label3 = MakeLabel(QStringLiteral("0%"), Label3Geometry, QFrame::Sunken, this);
     Label1->installEventFilter(this);
     Label3->installEventFilter(this);
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -23,6 +24,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -71,6 +74,36 @@ LargeFile MakeLargeFile(int records) {
 QColor Background(const QLabel* label) {
     return label->palette().color(QPalette::Window);
 }
+
+// The contrast ratio of two colours (1 to 21), as WCAG measures it.
+double ContrastRatio(QColor a, QColor b) {
+    const auto luminance = [](QColor colour) {
+        const auto linear = [](double c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How well the text in `area` stands out from its background: the contrast of
+// the pixel that stands out most (the full ink of a stroke).
+double TextContrast(const QImage& image, QRect area, QColor background) {
+    double best = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, ContrastRatio(image.pixelColor(x, y), background));
+    return best;
+}
+
+// Puts the application's colours back as they were when it goes.
+struct SchemeGuard {
+    ~SchemeGuard() { QApplication::setPalette(saved); }
+    QPalette saved = QApplication::palette();
+};
 
 // The window with its real services, except that a program end is recorded
 // instead of ending the test.
@@ -225,6 +258,10 @@ class TestForm1 : public QObject {
     void window();
     void labelsAtStart_data();
     void labelsAtStart();
+    void defaultColoursUnchanged_data();
+    void defaultColoursUnchanged();
+    void readableInEveryScheme_data();
+    void readableInEveryScheme();
     void hover_data();
     void hover();
     void keys_data();
@@ -283,9 +320,9 @@ void TestForm1::labelsAtStart_data() {
     QTest::addColumn<QColor>("background");
     QTest::addColumn<QColor>("foreground");
     QTest::newRow("Label1") << 1 << "Exit" << QRect(288, 18, 46, 16) << LightGrey
-                            << system.color(QPalette::WindowText);
-    QTest::newRow("Label3") << 3 << "0%" << QRect(288, 87, 46, 16) << system.color(QPalette::Window)
                             << QColor(Qt::black);
+    QTest::newRow("Label3") << 3 << "0%" << QRect(288, 87, 46, 16) << system.color(QPalette::Window)
+                            << system.color(QPalette::WindowText);
 }
 
 void TestForm1::labelsAtStart() {
@@ -308,6 +345,96 @@ void TestForm1::labelsAtStart() {
     // What the screen shows in a corner of the label, clear of its text.
     const QImage image = window.form.grab().toImage();
     QCOMPARE(image.pixelColor(geometry.topLeft() + QPoint(1, 1)), background);
+}
+
+void TestForm1::defaultColoursUnchanged_data() {
+    QTest::addColumn<QList<QPoint>>("moves");
+    QTest::addColumn<QString>("reference");
+    QTest::newRow("at start") << QList<QPoint>{} << ":/reference/form1.png";
+    QTest::newRow("Exit under the pointer")
+        << QList<QPoint>{OverLabel1} << ":/reference/form1-exit-lit.png";
+}
+
+void TestForm1::defaultColoursUnchanged() {
+    QFETCH(QList<QPoint>, moves);
+    QFETCH(QString, reference);
+    Window window;
+    QVERIFY(window.exposed);
+    // The reference was drawn with the labels' font resolved to DejaVu Sans.
+    const QString family = QFontInfo(window.form.Label1->font()).family();
+    if (family != u"DejaVu Sans")
+        QSKIP(
+            qPrintable("the labels' font here is " + family + ", not the reference's DejaVu Sans"));
+    for (const QPoint at : moves)
+        QTest::mouseMove(window.form.windowHandle(), at);
+    const QImage shown = window.form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage expected = QImage(reference).convertToFormat(QImage::Format_RGB32);
+    // Left over the board: a first move onto Exit in the next test's window
+    // would otherwise not reach the label.
+    QTest::mouseMove(window.form.windowHandle(), OverWindow);
+    QCOMPARE(shown.size(), expected.size());
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != expected.pixel(x, y))
+                QFAIL(qPrintable(
+                    QStringLiteral("(%1, %2) is %3, not %4")
+                        .arg(x)
+                        .arg(y)
+                        .arg(shown.pixelColor(x, y).name(), expected.pixelColor(x, y).name())));
+}
+
+void TestForm1::readableInEveryScheme_data() {
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("windowText");
+    QTest::addColumn<bool>("whileOpen"); // the scheme changes after the window opened
+    QTest::newRow("dark") << QColor(0x2a, 0x2e, 0x32) << QColor(0xfc, 0xfc, 0xfc) << false;
+    QTest::newRow("dark, switched to while open")
+        << QColor(0x2a, 0x2e, 0x32) << QColor(0xfc, 0xfc, 0xfc) << true;
+    QTest::newRow("high contrast, white on black")
+        << QColor(Qt::black) << QColor(Qt::white) << false;
+    QTest::newRow("high contrast, black on white")
+        << QColor(Qt::white) << QColor(Qt::black) << false;
+    QTest::newRow("light grey text on dark blue")
+        << QColor(0x00, 0x00, 0x80) << QColor(0xc0, 0xc0, 0xc0) << true;
+}
+
+void TestForm1::readableInEveryScheme() {
+    QFETCH(QColor, window);
+    QFETCH(QColor, windowText);
+    QFETCH(bool, whileOpen);
+    QPalette scheme = QApplication::palette();
+    scheme.setColor(QPalette::Window, window);
+    scheme.setColor(QPalette::WindowText, windowText);
+    const SchemeGuard guard;
+    if (!whileOpen)
+        QApplication::setPalette(scheme);
+    Window shown;
+    QVERIFY(shown.exposed);
+    if (whileOpen) {
+        QApplication::setPalette(scheme);
+        // The window hears of the change through its events.
+        QTRY_COMPARE(shown.form.Label3->palette().color(QPalette::Window), window);
+    }
+
+    // The progress display is the system's pair; Exit keeps its own. Both are
+    // checked before the test fails, so that it names every unreadable label.
+    const QImage image = shown.form.grab().toImage();
+    struct Case {
+        const QLabel* label;
+        QColor background;
+    };
+    QStringList unreadable;
+    for (const auto& [label, background] :
+         {Case{shown.form.Label3, window}, Case{shown.form.Label1, LightGrey}}) {
+        const QRect inside = label->geometry().adjusted(1, 1, -1, -1); // within the bevel
+        const QColor shownBackground = image.pixelColor(inside.topLeft());
+        const double contrast = TextContrast(image, inside, shownBackground);
+        if (shownBackground != background || contrast < 4.5)
+            unreadable << QStringLiteral("\"%1\" on %2 (to be %3): contrast %4")
+                              .arg(label->text(), shownBackground.name(), background.name())
+                              .arg(contrast);
+    }
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u"; ")));
 }
 
 void TestForm1::hover_data() {
