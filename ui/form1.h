@@ -38,6 +38,14 @@ class Form1 : public QWidget {
     QLabel* Label1 = nullptr; // "Exit"
     QLabel* Label3 = nullptr; // the progress display
 
+    // Sets the progress display's text, shows it at once and tells assistive
+    // technology of the new percentage.
+    void ShowProgress(const QString& text);
+
+    // A click on "Exit", or its press through assistive technology: closes
+    // the window and reports it.
+    void Label1Click();
+
     // Opens the file chooser (Enter, Ctrl+O, a double-click on the board);
     // the file chosen in it is reported as a drop.
     void ChooseFile();
@@ -61,8 +69,6 @@ class Form1 : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Label1Click();
-
     QPixmap picture_;
     QPixmap picture2x_;
     QPointer<QFileDialog> chooser_; // while it is open

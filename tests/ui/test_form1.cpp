@@ -9,6 +9,7 @@
 #include "window_services.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -279,6 +280,9 @@ class TestForm1 : public QObject {
     void dropDuringConversion();
     void rawUriLists_data();
     void rawUriLists();
+    void accessibleNamesAndRoles();
+    void exitPressedThroughAccessibility();
+    void progressReadThroughAccessibility();
 };
 
 void TestForm1::initTestCase() {
@@ -818,6 +822,63 @@ void TestForm1::rawUriLists() {
     std::remove((folder + written.toStdString()).c_str());
     QVERIFY(removed);
     QCOMPARE(QByteArray::fromStdString(bytes), SmallOutput);
+}
+
+void TestForm1::accessibleNamesAndRoles() {
+    Window window;
+    QVERIFY(window.exposed);
+    QAccessibleInterface* form = QAccessible::queryAccessibleInterface(&window.form);
+    QVERIFY(form);
+    QCOMPARE(form->role(), QAccessible::Window);
+    QCOMPARE(form->text(QAccessible::Name), QStringLiteral("Kestrov"));
+    QVERIFY(form->text(QAccessible::Description).contains(u"Enter"));
+    QCOMPARE(form->childCount(), 2);
+
+    QAccessibleInterface* exit = QAccessible::queryAccessibleInterface(window.form.Label1);
+    QCOMPARE(form->child(0), exit);
+    QCOMPARE(exit->role(), QAccessible::Button);
+    QCOMPARE(exit->text(QAccessible::Name), QStringLiteral("Exit"));
+    QVERIFY(!exit->state().focusable); // the keys are the window's
+    QVERIFY(exit->actionInterface());
+    QCOMPARE(exit->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
+
+    QAccessibleInterface* progress = QAccessible::queryAccessibleInterface(window.form.Label3);
+    QCOMPARE(form->child(1), progress);
+    QCOMPARE(progress->role(), QAccessible::ProgressBar);
+    QCOMPARE(progress->text(QAccessible::Name), QStringLiteral("0%"));
+    QAccessibleValueInterface* value = progress->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->minimumValue().toInt(), 0);
+    QCOMPARE(value->currentValue().toInt(), 0);
+    QCOMPARE(value->maximumValue().toInt(), 100);
+}
+
+void TestForm1::exitPressedThroughAccessibility() {
+    Window window;
+    QVERIFY(window.exposed);
+    QAccessibleInterface* exit = QAccessible::queryAccessibleInterface(window.form.Label1);
+    exit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // The press is answered before the program ends.
+    QCOMPARE(window.ends, QList<int>{});
+    QTRY_COMPARE(window.ends, QList<int>{0});
+    QVERIFY(!window.form.isVisible());
+}
+
+void TestForm1::progressReadThroughAccessibility() {
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(dir.filePath("a.fen"), SmallInput));
+    Window window;
+    QVERIFY(window.exposed);
+    const std::unique_ptr<QMimeData> data(FileData({dir.filePath("a.fen")}));
+    QVERIFY(Drop(window.form, data.get()));
+    QTRY_COMPARE(window.form.Label3->text(), QStringLiteral("100 %"));
+    // What the reader asks for when told of the change (the telling itself
+    // needs a platform with accessibility: tests/x11/x11_accessibility.sh).
+    QAccessibleInterface* progress = QAccessible::queryAccessibleInterface(window.form.Label3);
+    QCOMPARE(progress->text(QAccessible::Name), QStringLiteral("100 %"));
+    QVERIFY(progress->valueInterface());
+    QCOMPARE(progress->valueInterface()->currentValue().toInt(), 100);
 }
 
 QTEST_MAIN(TestForm1)
