@@ -273,6 +273,7 @@ class TestForm1 : public QObject {
     void chooser_data();
     void chooser();
     void chooserClosedByEsc();
+    void chooserDuringConversion();
     void messages_data();
     void messages();
     void endDuringLargeConversionWritesNothing_data();
@@ -657,6 +658,36 @@ void TestForm1::chooserClosedByEsc() {
     QVERIFY(QTest::qWaitForWindowActive(&window.form));
     QTest::keyClick(window.form.windowHandle(), Qt::Key_Escape);
     QCOMPARE(window.ends, QList<int>{0});
+}
+
+void TestForm1::chooserDuringConversion() {
+    QTemporaryDir dir;
+    const LargeFile large = MakeLargeFile(50000);
+    QVERIFY(WriteFile(dir.filePath("large.fen"), large.input));
+    QVERIFY(WriteFile(dir.filePath("small.fen"), SmallInput));
+
+    Window window;
+    QVERIFY(window.exposed);
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    DuringRun during(window.form, [&] {
+        QTest::keyClick(window.form.windowHandle(), Qt::Key_O, Qt::ControlModifier);
+    });
+    const std::unique_ptr<QMimeData> data(FileData({dir.filePath("large.fen")}));
+    Drop(window.form, data.get());
+    // The run goes on to its end while the chooser is open.
+    QTRY_VERIFY(QFile::exists(dir.filePath("LARGE.PGN")));
+    QVERIFY(during.done);
+    QFileDialog* chooser = ShownChooser();
+    QVERIFY(chooser);
+    QCOMPARE(ReadFile(dir.filePath("LARGE.PGN")), large.output);
+
+    auto* nameEdit = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(nameEdit);
+    nameEdit->setText(dir.filePath("small.fen"));
+    QTest::keyClick(nameEdit, Qt::Key_Return);
+    QTRY_VERIFY(QFile::exists(dir.filePath("SMALL.PGN")));
+    QCOMPARE(ReadFile(dir.filePath("SMALL.PGN")), SmallOutput);
+    QCOMPARE(window.ends, QList<int>{});
 }
 
 void TestForm1::messages_data() {
