@@ -72,8 +72,8 @@ grey='#C0C0C0'
 red='#FF0000'
 eventually pixel_is "$sample_x" "$sample_y" "$grey" || fail "Exit is $(pixel "$sample_x" "$sample_y") at start"
 
-# In the default colours the window is drawn exactly as it always was (the
-# reference was drawn with DejaVu Sans as the sans-serif font).
+# In the default colours the window matches the reference picture pixel for
+# pixel (drawn with DejaVu Sans as the sans-serif font).
 if [[ $(fc-match -f '%{family}' sans-serif 2>/dev/null) == "DejaVu Sans" ]]; then
     import -window root -crop "346x206+$left+$top" +repage "$work/default.png"
     differing=$(compare -metric AE "$reference" "$work/default.png" null: 2>&1) || true
