@@ -3,8 +3,11 @@
 #include "form1.h"
 #include "uri_list.h"
 
-#include <QApplication>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,9 +31,14 @@ constexpr QColor BevelDark(112, 112, 112);
 constexpr int LabelFontPixels = 11;
 constexpr int IconSizes[] = {16, 32, 48, 64, 128, 256};
 
-QLabel* MakeLabel(const QString& caption, QRect geometry, QColor background, QColor text,
+// The label is named (`name`) before it has a caption, so that assistive
+// technology, which may ask about it as soon as the caption is set, finds it
+// by that name.
+QLabel* MakeLabel(const QString& name, const QString& caption, QRect geometry,
                   QFrame::Shadow shadow, QWidget* parent) {
-    auto* label = new QLabel(caption, parent);
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setText(caption);
     label->setGeometry(geometry);
     label->setFrameStyle(QFrame::Panel | shadow); // one pixel, inside the label's area
     label->setAlignment(Qt::AlignCenter);
@@ -41,12 +49,20 @@ QLabel* MakeLabel(const QString& caption, QRect geometry, QColor background, QCo
     font.setPixelSize(LabelFontPixels);
     label->setFont(font);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Light, BevelLight);
     palette.setColor(QPalette::Dark, BevelDark);
     label->setPalette(palette);
     return label;
+}
+
+// Text and background are set as a pair, so that the text stays readable
+// whatever the system's colours. A label given no pair takes the system's
+// window-text colour on its window colour, and follows them when they change.
+void SetColours(QLabel* label, QColor background, QColor text) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, text);
+    label->setPalette(palette);
 }
 
 void SetBackground(QLabel* label, QColor colour) {
@@ -56,6 +72,82 @@ void SetBackground(QLabel* label, QColor colour) {
 }
 
 constexpr char UriListFormat[] = "text/uri-list";
+
+// What assistive technology (a screen reader, through AT-SPI on Linux) is
+// told of the window and its labels. The window is a frame named by its
+// title; "Exit" is a push button whose press does what a click does; the
+// progress display is a progress bar named by its text, with the percentage
+// as its value.
+
+class ExitButtonAccessible : public QAccessibleWidget {
+  public:
+    ExitButtonAccessible(QLabel* label, Form1* form)
+        : QAccessibleWidget(label, QAccessible::Button), form_(form) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name)
+            return static_cast<const QLabel*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& action) override {
+        // Queued, so that the reader hears the press done before the end.
+        if (action == pressAction())
+            QMetaObject::invokeMethod(form_, &Form1::Label1Click, Qt::QueuedConnection);
+    }
+
+  private:
+    QPointer<Form1> form_;
+};
+
+// The percentage a progress text ("0%", "42 %") shows.
+int Percentage(const QString& progress) {
+    return progress.left(progress.indexOf(u'%')).trimmed().toInt();
+}
+
+class ProgressAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    explicit ProgressAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name)
+            return Text();
+        return QAccessibleWidget::text(kind);
+    }
+    QVariant currentValue() const override { return Percentage(Text()); }
+    void setCurrentValue(const QVariant&) override {} // shown, not set
+    QVariant maximumValue() const override { return 100; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+  private:
+    QString Text() const { return static_cast<const QLabel*>(widget())->text(); }
+};
+
+QAccessibleInterface* AccessibleOf(const QString&, QObject* object) {
+    if (auto* form = qobject_cast<Form1*>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
+    auto* label = qobject_cast<QLabel*>(object);
+    auto* form = label ? qobject_cast<Form1*>(label->parentWidget()) : nullptr;
+    if (!form)
+        return nullptr;
+    if (label->objectName() == u"Label1")
+        return new ExitButtonAccessible(label, form);
+    if (label->objectName() == u"Label3")
+        return new ProgressAccessible(label);
+    return nullptr;
+}
+
+bool IsEnter(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
 
 } // namespace
 
@@ -84,7 +176,14 @@ QIcon KnightIcon() {
 }
 
 Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    // Before anything can ask about the window or its labels.
+    static const bool accessible = (QAccessible::installFactory(AccessibleOf), true);
+    Q_UNUSED(accessible);
     setWindowTitle(QStringLiteral("Kestrov"));
+    // The picture's words, for those who cannot see it.
+    setAccessibleDescription(
+        QStringLiteral("Drop a FEN file on the chessboard, or press Enter to choose one, "
+                       "to convert it into PGN."));
     setWindowIcon(KnightIcon());
     setFixedSize(ClientSize);
     setFocusPolicy(Qt::StrongFocus); // keys come to the window; the labels take none
@@ -95,11 +194,12 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     if (picture2x_.load(QStringLiteral(":/kestrov/background@2x.jpg")))
         picture2x_.setDevicePixelRatio(2.0);
 
-    const QPalette system = QApplication::palette();
-    Label1 = MakeLabel(QStringLiteral("Exit"), Label1Geometry, LightGrey,
-                       system.color(QPalette::WindowText), QFrame::Raised, this);
-    Label3 = MakeLabel(QStringLiteral("0%"), Label3Geometry, system.color(QPalette::Window),
-                       Qt::black, QFrame::Sunken, this);
+    Label1 = MakeLabel(QStringLiteral("Label1"), QStringLiteral("Exit"), Label1Geometry,
+                       QFrame::Raised, this);
+    SetColours(Label1, LightGrey, Qt::black);
+    // The progress display has no colours of its own: the system's pair.
+    Label3 = MakeLabel(QStringLiteral("Label3"), QStringLiteral("0%"), Label3Geometry,
+                       QFrame::Sunken, this);
     Label1->installEventFilter(this);
     Label3->installEventFilter(this);
 
@@ -121,10 +221,47 @@ void Form1::mouseMoveEvent(QMouseEvent*) {
     SetBackground(Label1, LightGrey);
 }
 
+void Form1::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        ChooseFile();
+}
+
 void Form1::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape)
         emit EscPressed();
+    else if ((IsEnter(event) || event->matches(QKeySequence::Open)) && !event->isAutoRepeat())
+        ChooseFile();
     // Every other key is ignored.
+}
+
+void Form1::ChooseFile() {
+    if (chooser_) {
+        chooser_->raise();
+        chooser_->activateWindow();
+        return;
+    }
+    // A new chooser each time, so that a held Enter cannot accept a file
+    // chosen before; it opens in the folder of the file chosen last.
+    chooser_ = new QFileDialog(this, QString(), chooserFolder_);
+    chooser_->setAttribute(Qt::WA_DeleteOnClose);
+    chooser_->setAcceptMode(QFileDialog::AcceptOpen);
+    chooser_->setFileMode(QFileDialog::ExistingFile);
+    chooser_->setNameFilters(
+        {QStringLiteral("Position files (*.fen *.FEN)"), QStringLiteral("All files (*)")});
+    // Converted once the chooser has gone, as a drop is once it is answered.
+    connect(
+        chooser_, &QFileDialog::fileSelected, this,
+        [this](const QString& file) {
+            chooserFolder_ = QFileInfo(file).path();
+            emit FileDropped(QFile::encodeName(file).toStdString());
+        },
+        Qt::QueuedConnection);
+    // Keys come back to the window, so that Esc ends the program again.
+    connect(chooser_, &QFileDialog::finished, this, [this] {
+        chooser_ = nullptr; // gone, or going
+        activateWindow();
+    });
+    chooser_->open();
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {
@@ -167,6 +304,15 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         return true; // moving over the progress display changes nothing
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Form1::ShowProgress(const QString& text) {
+    Label3->setText(text);
+    Label3->repaint();
+    QAccessibleEvent renamed(Label3, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+    QAccessibleValueChangeEvent changed(Label3, Percentage(text));
+    QAccessible::updateAccessibility(&changed);
 }
 
 void Form1::Label1Click() {

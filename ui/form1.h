@@ -1,7 +1,8 @@
 // Kestrov — the program's one window.
 //
-// The window knows nothing of conversions: it reports a dropped file, a click
-// on "Exit" and the Esc key as signals, and start-up wires them to the run.
+// The window knows nothing of conversions: it reports a dropped file (or one
+// chosen in the file chooser), a click on "Exit" and the Esc key as signals,
+// and start-up wires them to the run.
 
 #pragma once
 
@@ -9,10 +10,13 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <vector>
 
+class QFileDialog;
 class QLabel;
 class QMimeData;
 
@@ -34,8 +38,21 @@ class Form1 : public QWidget {
     QLabel* Label1 = nullptr; // "Exit"
     QLabel* Label3 = nullptr; // the progress display
 
+    // Sets the progress display's text, shows it at once and tells assistive
+    // technology of the new percentage.
+    void ShowProgress(const QString& text);
+
+    // A click on "Exit", or its press through assistive technology: closes
+    // the window and reports it.
+    void Label1Click();
+
+    // Opens the file chooser (Enter, Ctrl+O, a double-click on the board);
+    // the file chosen in it is reported as a drop.
+    void ChooseFile();
+
   signals:
-    // The first file of a drop, once the drop has been answered.
+    // The first file of a drop, or the file chosen in the chooser, once the
+    // drop has been answered or the chooser closed.
     void FileDropped(const Kestrov::NativeString& path);
     // "Exit" was clicked; the window is already closed.
     void ExitClicked();
@@ -44,6 +61,7 @@ class Form1 : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -51,10 +69,10 @@ class Form1 : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Label1Click();
-
     QPixmap picture_;
     QPixmap picture2x_;
+    QPointer<QFileDialog> chooser_; // while it is open
+    QString chooserFolder_;         // where the last chosen file was
 };
 
 } // namespace Kestrov

@@ -4,7 +4,6 @@
 #include "form1.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QMessageBox>
 
 namespace Kestrov {
@@ -26,8 +25,7 @@ WindowServices::WindowServices(Form1& form, Options options)
           options.end ? std::move(options.end) : Platform::EndProcess) {}
 
 void WindowServices::SetProgressText(std::string_view text) {
-    form_.Label3->setText(FromUtf8(text));
-    form_.Label3->repaint();
+    form_.ShowProgress(FromUtf8(text));
 }
 
 bool WindowServices::KeepGoing() {

@@ -1,5 +1,6 @@
 // The window under the offscreen platform: its look, the hover colours, the
-// keys, "Exit", drops and the messages a dropped file can bring.
+// keys, "Exit", drops, the file chooser and the messages a dropped or chosen
+// file can bring.
 
 #include "drop.h"
 #include "form1.h"
@@ -8,10 +9,14 @@
 #include "window_services.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
@@ -20,6 +25,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -69,6 +76,36 @@ LargeFile MakeLargeFile(int records) {
 QColor Background(const QLabel* label) {
     return label->palette().color(QPalette::Window);
 }
+
+// The contrast ratio of two colours (1 to 21), as WCAG measures it.
+double ContrastRatio(QColor a, QColor b) {
+    const auto luminance = [](QColor colour) {
+        const auto linear = [](double c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How well the text in `area` stands out from its background: the contrast of
+// the pixel that stands out most (the full ink of a stroke).
+double TextContrast(const QImage& image, QRect area, QColor background) {
+    double best = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, ContrastRatio(image.pixelColor(x, y), background));
+    return best;
+}
+
+// Puts the application's colours back as they were when it goes.
+struct SchemeGuard {
+    ~SchemeGuard() { QApplication::setPalette(saved); }
+    QPalette saved = QApplication::palette();
+};
 
 // The window with its real services, except that a program end is recorded
 // instead of ending the test.
@@ -142,6 +179,33 @@ class RawUriList : public QMimeData {
     QByteArray list_;
 };
 
+// The ways to open the file chooser.
+enum class ChooserWay { CtrlO, Enter, KeypadEnter, DoubleClick, DoubleClickOnProgress };
+
+void OpenChooser(Form1& form, ChooserWay way) {
+    QWindow* window = form.windowHandle();
+    switch (way) {
+    case ChooserWay::CtrlO:
+        return QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    case ChooserWay::Enter:
+        return QTest::keyClick(window, Qt::Key_Return);
+    case ChooserWay::KeypadEnter:
+        return QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+    case ChooserWay::DoubleClick:
+        return QTest::mouseDClick(window, Qt::LeftButton, {}, OverWindow);
+    case ChooserWay::DoubleClickOnProgress:
+        return QTest::mouseDClick(window, Qt::LeftButton, {}, OverLabel3);
+    }
+}
+
+// The file chooser that is showing, if any.
+QFileDialog* ShownChooser() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* chooser = qobject_cast<QFileDialog*>(widget); chooser && chooser->isVisible())
+            return chooser;
+    return nullptr;
+}
+
 // Drops `data` on the window as the platform would: enter, then drop.
 // Returns whether the window accepted the drag.
 bool Drop(Form1& form, const QMimeData* data) {
@@ -192,9 +256,14 @@ class TestForm1 : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase();
     void window();
     void labelsAtStart_data();
     void labelsAtStart();
+    void defaultColoursUnchanged_data();
+    void defaultColoursUnchanged();
+    void readableInEveryScheme_data();
+    void readableInEveryScheme();
     void hover_data();
     void hover();
     void keys_data();
@@ -202,6 +271,10 @@ class TestForm1 : public QObject {
     void exitClosesAndEnds();
     void drops_data();
     void drops();
+    void chooser_data();
+    void chooser();
+    void chooserClosedByEsc();
+    void chooserDuringConversion();
     void messages_data();
     void messages();
     void endDuringLargeConversionWritesNothing_data();
@@ -209,7 +282,15 @@ class TestForm1 : public QObject {
     void dropDuringConversion();
     void rawUriLists_data();
     void rawUriLists();
+    void accessibleNamesAndRoles();
+    void exitPressedThroughAccessibility();
+    void progressReadThroughAccessibility();
 };
+
+void TestForm1::initTestCase() {
+    // Qt's own chooser, a widget the test can reach, whatever the desktop.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+}
 
 void TestForm1::window() {
     Window window;
@@ -245,9 +326,9 @@ void TestForm1::labelsAtStart_data() {
     QTest::addColumn<QColor>("background");
     QTest::addColumn<QColor>("foreground");
     QTest::newRow("Label1") << 1 << "Exit" << QRect(288, 18, 46, 16) << LightGrey
-                            << system.color(QPalette::WindowText);
-    QTest::newRow("Label3") << 3 << "0%" << QRect(288, 87, 46, 16) << system.color(QPalette::Window)
                             << QColor(Qt::black);
+    QTest::newRow("Label3") << 3 << "0%" << QRect(288, 87, 46, 16) << system.color(QPalette::Window)
+                            << system.color(QPalette::WindowText);
 }
 
 void TestForm1::labelsAtStart() {
@@ -270,6 +351,96 @@ void TestForm1::labelsAtStart() {
     // What the screen shows in a corner of the label, clear of its text.
     const QImage image = window.form.grab().toImage();
     QCOMPARE(image.pixelColor(geometry.topLeft() + QPoint(1, 1)), background);
+}
+
+void TestForm1::defaultColoursUnchanged_data() {
+    QTest::addColumn<QList<QPoint>>("moves");
+    QTest::addColumn<QString>("reference");
+    QTest::newRow("at start") << QList<QPoint>{} << ":/reference/form1.png";
+    QTest::newRow("Exit under the pointer")
+        << QList<QPoint>{OverLabel1} << ":/reference/form1-exit-lit.png";
+}
+
+void TestForm1::defaultColoursUnchanged() {
+    QFETCH(QList<QPoint>, moves);
+    QFETCH(QString, reference);
+    Window window;
+    QVERIFY(window.exposed);
+    // The reference was drawn with the labels' font resolved to DejaVu Sans.
+    const QString family = QFontInfo(window.form.Label1->font()).family();
+    if (family != u"DejaVu Sans")
+        QSKIP(
+            qPrintable("the labels' font here is " + family + ", not the reference's DejaVu Sans"));
+    for (const QPoint at : moves)
+        QTest::mouseMove(window.form.windowHandle(), at);
+    const QImage shown = window.form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage expected = QImage(reference).convertToFormat(QImage::Format_RGB32);
+    // Left over the board: a first move onto Exit in the next test's window
+    // would otherwise not reach the label.
+    QTest::mouseMove(window.form.windowHandle(), OverWindow);
+    QCOMPARE(shown.size(), expected.size());
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != expected.pixel(x, y))
+                QFAIL(qPrintable(
+                    QStringLiteral("(%1, %2) is %3, not %4")
+                        .arg(x)
+                        .arg(y)
+                        .arg(shown.pixelColor(x, y).name(), expected.pixelColor(x, y).name())));
+}
+
+void TestForm1::readableInEveryScheme_data() {
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("windowText");
+    QTest::addColumn<bool>("whileOpen"); // the scheme changes after the window opened
+    QTest::newRow("dark") << QColor(0x2a, 0x2e, 0x32) << QColor(0xfc, 0xfc, 0xfc) << false;
+    QTest::newRow("dark, switched to while open")
+        << QColor(0x2a, 0x2e, 0x32) << QColor(0xfc, 0xfc, 0xfc) << true;
+    QTest::newRow("high contrast, white on black")
+        << QColor(Qt::black) << QColor(Qt::white) << false;
+    QTest::newRow("high contrast, black on white")
+        << QColor(Qt::white) << QColor(Qt::black) << false;
+    QTest::newRow("light grey text on dark blue")
+        << QColor(0x00, 0x00, 0x80) << QColor(0xc0, 0xc0, 0xc0) << true;
+}
+
+void TestForm1::readableInEveryScheme() {
+    QFETCH(QColor, window);
+    QFETCH(QColor, windowText);
+    QFETCH(bool, whileOpen);
+    QPalette scheme = QApplication::palette();
+    scheme.setColor(QPalette::Window, window);
+    scheme.setColor(QPalette::WindowText, windowText);
+    const SchemeGuard guard;
+    if (!whileOpen)
+        QApplication::setPalette(scheme);
+    Window shown;
+    QVERIFY(shown.exposed);
+    if (whileOpen) {
+        QApplication::setPalette(scheme);
+        // The window hears of the change through its events.
+        QTRY_COMPARE(shown.form.Label3->palette().color(QPalette::Window), window);
+    }
+
+    // The progress display is the system's pair; Exit keeps its own. Both are
+    // checked before the test fails, so that it names every unreadable label.
+    const QImage image = shown.form.grab().toImage();
+    struct Case {
+        const QLabel* label;
+        QColor background;
+    };
+    QStringList unreadable;
+    for (const auto& [label, background] :
+         {Case{shown.form.Label3, window}, Case{shown.form.Label1, LightGrey}}) {
+        const QRect inside = label->geometry().adjusted(1, 1, -1, -1); // within the bevel
+        const QColor shownBackground = image.pixelColor(inside.topLeft());
+        const double contrast = TextContrast(image, inside, shownBackground);
+        if (shownBackground != background || contrast < 4.5)
+            unreadable << QStringLiteral("\"%1\" on %2 (to be %3): contrast %4")
+                              .arg(label->text(), shownBackground.name(), background.name())
+                              .arg(contrast);
+    }
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u"; ")));
 }
 
 void TestForm1::hover_data() {
@@ -304,7 +475,6 @@ void TestForm1::keys_data() {
     QTest::addColumn<bool>("ends");
     QTest::newRow("Esc") << int(Qt::Key_Escape) << true;
     QTest::newRow("a letter") << int(Qt::Key_Q) << false;
-    QTest::newRow("Enter") << int(Qt::Key_Return) << false;
     QTest::newRow("space") << int(Qt::Key_Space) << false;
     QTest::newRow("F4") << int(Qt::Key_F4) << false;
 }
@@ -317,6 +487,7 @@ void TestForm1::keys() {
     QVERIFY(QTest::qWaitForWindowActive(&window.form));
     QTest::keyClick(window.form.windowHandle(), Qt::Key(key));
     QCOMPARE(window.ends, ends ? QList<int>{0} : QList<int>{});
+    QVERIFY(!ShownChooser());
     QVERIFY(window.form.isVisible());
     QCOMPARE(Background(window.form.Label1), LightGrey);
     QCOMPARE(window.form.Label3->text(), QStringLiteral("0%"));
@@ -378,6 +549,145 @@ void TestForm1::drops() {
         QCOMPARE(window.form.Label3->text(), QStringLiteral("0%"));
     }
     QCOMPARE(catcher.messages.size(), 0);
+    QCOMPARE(window.ends, QList<int>{});
+}
+
+void TestForm1::chooser_data() {
+    QTest::addColumn<ChooserWay>("way");
+    QTest::addColumn<QString>("name");    // chosen in the folder
+    QTest::addColumn<QString>("written"); // empty: nothing
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::addColumn<QString>("progress");
+    QTest::addColumn<QList<int>>("ends");
+    QTest::newRow("Ctrl+O") << ChooserWay::CtrlO << "a.fen"
+                            << "A.PGN"
+                            << ""
+                            << "100 %" << QList<int>{};
+    QTest::newRow("Enter") << ChooserWay::Enter << "a.fen"
+                           << "A.PGN"
+                           << ""
+                           << "100 %" << QList<int>{};
+    QTest::newRow("keypad Enter") << ChooserWay::KeypadEnter << "a.fen"
+                                  << "A.PGN"
+                                  << ""
+                                  << "100 %" << QList<int>{};
+    QTest::newRow("double-click") << ChooserWay::DoubleClick << "a.fen"
+                                  << "A.PGN"
+                                  << ""
+                                  << "100 %" << QList<int>{};
+    QTest::newRow("double-click on the progress") << ChooserWay::DoubleClickOnProgress << "a.fen"
+                                                  << "A.PGN"
+                                                  << ""
+                                                  << "100 %" << QList<int>{};
+    QTest::newRow("a name beyond ASCII") << ChooserWay::Enter << QString::fromUtf8("\u00e9tude.fen")
+                                         << QString::fromUtf8("\u00c9TUDE.PGN") << ""
+                                         << "100 %" << QList<int>{};
+    // Through "All files (*)", as a wrong drop.
+    QTest::newRow("wrong extension") << ChooserWay::CtrlO << "notes.txt"
+                                     << ""
+                                     << "Please enter a FEN file!"
+                                     << "0%" << QList<int>{2};
+}
+
+void TestForm1::chooser() {
+    QFETCH(ChooserWay, way);
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QFETCH(QString, message);
+    QFETCH(QString, progress);
+    QFETCH(QList<int>, ends);
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(dir.filePath(name), SmallInput));
+    QVERIFY(WriteFile(dir.filePath("other.fen"), SmallInput));
+
+    Window window;
+    QVERIFY(window.exposed);
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    MessageCatcher catcher;
+    OpenChooser(window.form, way);
+    QFileDialog* chooser = ShownChooser();
+    QVERIFY(chooser);
+    QCOMPARE(chooser->parentWidget(), &window.form);
+    QVERIFY(chooser->isModal());
+    QCOMPARE(chooser->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(chooser->fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(chooser->nameFilters(),
+             QStringList({"Position files (*.fen *.FEN)", "All files (*)"}));
+    // The window itself is as it was.
+    QVERIFY(window.form.isVisible());
+    QCOMPARE(window.form.Label3->text(), QStringLiteral("0%"));
+    QCOMPARE(Background(window.form.Label1), LightGrey);
+
+    // As a keyboard user does: the name typed into the chooser, then Enter.
+    auto* nameEdit = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(nameEdit);
+    nameEdit->setText(dir.filePath(name));
+    QTest::keyClick(nameEdit, Qt::Key_Return);
+    // The run starts once the chooser has gone.
+    QStringList folder{name, "other.fen"};
+    folder.sort();
+    QCOMPARE(Entries(dir.path()), folder);
+    QVERIFY(!ShownChooser());
+    QTRY_COMPARE(window.form.Label3->text(), progress);
+    QTRY_COMPARE(catcher.messages.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QCOMPARE(catcher.messages.first().text, message);
+    if (!written.isEmpty())
+        QCOMPARE(ReadFile(dir.filePath(written)), SmallOutput);
+    if (!written.isEmpty())
+        folder << written;
+    folder.sort();
+    QCOMPARE(Entries(dir.path()), folder);
+    QCOMPARE(window.ends, ends);
+}
+
+void TestForm1::chooserClosedByEsc() {
+    Window window;
+    QVERIFY(window.exposed);
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    QTest::keyClick(window.form.windowHandle(), Qt::Key_Return);
+    QFileDialog* chooser = ShownChooser();
+    QVERIFY(chooser);
+    QVERIFY(QTest::qWaitForWindowActive(chooser));
+    // Esc in the chooser closes the chooser alone.
+    QTest::keyClick(chooser->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!ShownChooser());
+    QCOMPARE(window.ends, QList<int>{});
+    QVERIFY(window.form.isVisible());
+    QCOMPARE(window.form.Label3->text(), QStringLiteral("0%"));
+    // The window has the keys again: Esc ends the program.
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    QTest::keyClick(window.form.windowHandle(), Qt::Key_Escape);
+    QCOMPARE(window.ends, QList<int>{0});
+}
+
+void TestForm1::chooserDuringConversion() {
+    QTemporaryDir dir;
+    const LargeFile large = MakeLargeFile(50000);
+    QVERIFY(WriteFile(dir.filePath("large.fen"), large.input));
+    QVERIFY(WriteFile(dir.filePath("small.fen"), SmallInput));
+
+    Window window;
+    QVERIFY(window.exposed);
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    DuringRun during(window.form, [&] {
+        QTest::keyClick(window.form.windowHandle(), Qt::Key_O, Qt::ControlModifier);
+    });
+    const std::unique_ptr<QMimeData> data(FileData({dir.filePath("large.fen")}));
+    Drop(window.form, data.get());
+    // The run goes on to its end while the chooser is open.
+    QTRY_VERIFY(QFile::exists(dir.filePath("LARGE.PGN")));
+    QVERIFY(during.done);
+    QFileDialog* chooser = ShownChooser();
+    QVERIFY(chooser);
+    QCOMPARE(ReadFile(dir.filePath("LARGE.PGN")), large.output);
+
+    auto* nameEdit = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(nameEdit);
+    nameEdit->setText(dir.filePath("small.fen"));
+    QTest::keyClick(nameEdit, Qt::Key_Return);
+    QTRY_VERIFY(QFile::exists(dir.filePath("SMALL.PGN")));
+    QCOMPARE(ReadFile(dir.filePath("SMALL.PGN")), SmallOutput);
     QCOMPARE(window.ends, QList<int>{});
 }
 
@@ -545,6 +855,63 @@ void TestForm1::rawUriLists() {
     std::remove((folder + written.toStdString()).c_str());
     QVERIFY(removed);
     QCOMPARE(QByteArray::fromStdString(bytes), SmallOutput);
+}
+
+void TestForm1::accessibleNamesAndRoles() {
+    Window window;
+    QVERIFY(window.exposed);
+    QAccessibleInterface* form = QAccessible::queryAccessibleInterface(&window.form);
+    QVERIFY(form);
+    QCOMPARE(form->role(), QAccessible::Window);
+    QCOMPARE(form->text(QAccessible::Name), QStringLiteral("Kestrov"));
+    QVERIFY(form->text(QAccessible::Description).contains(u"Enter"));
+    QCOMPARE(form->childCount(), 2);
+
+    QAccessibleInterface* exit = QAccessible::queryAccessibleInterface(window.form.Label1);
+    QCOMPARE(form->child(0), exit);
+    QCOMPARE(exit->role(), QAccessible::Button);
+    QCOMPARE(exit->text(QAccessible::Name), QStringLiteral("Exit"));
+    QVERIFY(!exit->state().focusable); // the keys are the window's
+    QVERIFY(exit->actionInterface());
+    QCOMPARE(exit->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
+
+    QAccessibleInterface* progress = QAccessible::queryAccessibleInterface(window.form.Label3);
+    QCOMPARE(form->child(1), progress);
+    QCOMPARE(progress->role(), QAccessible::ProgressBar);
+    QCOMPARE(progress->text(QAccessible::Name), QStringLiteral("0%"));
+    QAccessibleValueInterface* value = progress->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->minimumValue().toInt(), 0);
+    QCOMPARE(value->currentValue().toInt(), 0);
+    QCOMPARE(value->maximumValue().toInt(), 100);
+}
+
+void TestForm1::exitPressedThroughAccessibility() {
+    Window window;
+    QVERIFY(window.exposed);
+    QAccessibleInterface* exit = QAccessible::queryAccessibleInterface(window.form.Label1);
+    exit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // The press is answered before the program ends.
+    QCOMPARE(window.ends, QList<int>{});
+    QTRY_COMPARE(window.ends, QList<int>{0});
+    QVERIFY(!window.form.isVisible());
+}
+
+void TestForm1::progressReadThroughAccessibility() {
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(dir.filePath("a.fen"), SmallInput));
+    Window window;
+    QVERIFY(window.exposed);
+    const std::unique_ptr<QMimeData> data(FileData({dir.filePath("a.fen")}));
+    QVERIFY(Drop(window.form, data.get()));
+    QTRY_COMPARE(window.form.Label3->text(), QStringLiteral("100 %"));
+    // What the reader asks for when told of the change (the telling itself
+    // needs a platform with accessibility: tests/x11/x11_accessibility.sh).
+    QAccessibleInterface* progress = QAccessible::queryAccessibleInterface(window.form.Label3);
+    QCOMPARE(progress->text(QAccessible::Name), QStringLiteral("100 %"));
+    QVERIFY(progress->valueInterface());
+    QCOMPARE(progress->valueInterface()->currentValue().toInt(), 100);
 }
 
 QTEST_MAIN(TestForm1)

@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # Kestrov in a real X server. Starts its own Xvfb, then checks the window's
-# frame, size, title and place, the "Exit" label's colours under the pointer,
+# frame, size, title and place, the labels' colours (unchanged by a single
+# pixel in the default scheme, readable in a dark one) and under the pointer,
 # drags and drops from another X client (a file URL, and raw unencoded
-# text/uri-list lines as some file managers send them), that Esc and "Exit"
-# end the program, and that a file named on the command line converts in the
-# window.
+# text/uri-list lines as some file managers send them), the file chooser
+# that Enter, Ctrl+O and a double-click open, that Esc and "Exit" end the
+# program, and that a file named on the command line converts in the window.
 #
 # Usage: x11_window.sh KESTROV DRAG_SOURCE
 set -euo pipefail
 
 program=$1
 drag_source=$2
+reference="$(dirname "${BASH_SOURCE[0]}")/../ui/reference/form1.png"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x11.sh"
 
-for tool in Xvfb xdotool xwininfo xprop import; do
+for tool in Xvfb xdotool xwininfo xprop import compare fc-match; do
     command -v "$tool" >/dev/null || fail "$tool is missing (see scripts/packages-test.txt)"
 done
 
@@ -61,10 +63,61 @@ sample_y=$((top + 19))
 grey='#C0C0C0'
 red='#FF0000'
 eventually pixel_is "$sample_x" "$sample_y" "$grey" || fail "Exit is $(pixel "$sample_x" "$sample_y") at start"
+
+# In the default colours the window matches the reference picture pixel for
+# pixel (drawn with DejaVu Sans as the sans-serif font).
+if [[ $(fc-match -f '%{family}' sans-serif 2>/dev/null) == "DejaVu Sans" ]]; then
+    import -window root -crop "346x206+$left+$top" +repage "$work/default.png"
+    differing=$(compare -metric AE "$reference" "$work/default.png" null: 2>&1) || true
+    [[ $differing == 0 ]] || fail "$differing pixels of the window differ from the reference in the default colours"
+fi
+
 xdotool mousemove "$((exit_x - 2))" "$exit_y" mousemove "$exit_x" "$exit_y"
 eventually pixel_is "$sample_x" "$sample_y" "$red" || fail "Exit is $(pixel "$sample_x" "$sample_y") under the pointer"
 xdotool mousemove "$((left + 150))" "$((top + 150))" mousemove "$((left + 152))" "$((top + 150))"
 eventually pixel_is "$sample_x" "$sample_y" "$grey" || fail "Exit is $(pixel "$sample_x" "$sample_y") after leaving it"
+
+# In a dark colour scheme, set as KDE keeps it (Qt reads it itself), the
+# progress label is the scheme's light text on its dark window colour, and
+# "Exit" keeps its black on light grey.
+mkdir "$work/dark"
+cat >"$work/dark/kdeglobals" <<'SCHEME'
+[Colors:Window]
+BackgroundNormal=42,46,50
+ForegroundNormal=252,252,252
+[Colors:View]
+BackgroundNormal=27,30,32
+ForegroundNormal=252,252,252
+[Colors:Button]
+BackgroundNormal=49,54,59
+ForegroundNormal=252,252,252
+SCHEME
+# True when some pixel of a rectangle of the screen has every channel
+# between LOW and HIGH (two hex digits each).
+#   some_pixel_within X Y WIDTH HEIGHT LOW HIGH
+some_pixel_within() {
+    local colour channel
+    while read -r colour; do
+        for channel in "${colour:1:2}" "${colour:3:2}" "${colour:5:2}"; do
+            ((16#$channel >= 16#$5 && 16#$channel <= 16#$6)) || continue 2
+        done
+        return 0
+    done < <(import -window root -crop "$3x$4+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | sort -u)
+    return 1
+}
+kill "$kestrov_pid"
+wait "$kestrov_pid" 2>/dev/null || true
+XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 XDG_CONFIG_HOME="$work/dark" start_kestrov
+expect_frameless_centred "$window" 346 206
+# Label3 at 288,87 and Label1 at 288,18, each 46 x 16: inside their bevel.
+eventually pixel_is "$((left + 289))" "$((top + 88))" '#2A2E32' ||
+    fail "the progress label is $(pixel "$((left + 289))" "$((top + 88))") in a dark scheme, not its window colour"
+some_pixel_within "$((left + 289))" "$((top + 88))" 44 14 E0 FF || fail "the progress label has no light text in a dark scheme"
+pixel_is "$sample_x" "$sample_y" "$grey" || fail "Exit is $(pixel "$sample_x" "$sample_y") in a dark scheme"
+some_pixel_within "$sample_x" "$sample_y" 44 14 00 20 || fail "Exit has no black text in a dark scheme"
+kill "$kestrov_pid"
+wait "$kestrov_pid" 2>/dev/null || true
+start_kestrov
 
 # Drops one file and checks the .PGN it gives.
 #   drop_converts [--raw] INPUT_NAME OUTPUT_NAME
@@ -91,8 +144,41 @@ drop_converts set1.fen SET1.PGN
 drop_converts --raw 'Set #2.fen' 'SET #2.PGN'
 drop_converts --raw 'Mate in 2?.fen' 'MATE IN 2?.PGN'
 
-# Esc ends the program.
+# Enter, Ctrl+O and a double-click on the board open the file chooser. A file
+# typed into it converts as a drop does; Esc in it closes the chooser alone,
+# and the keys are the window's again.
+expect_chooser() { # how
+    eventually xdotool search --onlyvisible --name '^Open$' >"$work/chooser" ||
+        fail "$1 opened no file chooser: $(cat "$work/kestrov.log")"
+    chooser=$(head -1 "$work/chooser")
+}
+no_chooser() {
+    ! xdotool search --onlyvisible --name '^Open$' >/dev/null
+}
+expect_chooser_closed() { # how
+    eventually no_chooser || fail "$1 left the file chooser open"
+    ! ended || fail "$1 ended the program"
+}
+printf '[Event "Study 1"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/chosen.fen"
 xdotool windowfocus --sync "$window"
+xdotool key Return
+expect_chooser "Enter"
+xdotool windowfocus --sync "$chooser"
+xdotool type --delay 10 "$work/chosen.fen"
+xdotool key Return
+eventually test -s "$work/CHOSEN.PGN" || fail "the chosen file wrote no CHOSEN.PGN: $(ls "$work") $(cat "$work/kestrov.log")"
+[[ $(od -An -tx1 "$work/CHOSEN.PGN") == "$expected" ]] || fail "CHOSEN.PGN: $(cat -A "$work/CHOSEN.PGN")"
+expect_chooser_closed "Choosing a file"
+xdotool key ctrl+o
+expect_chooser "Ctrl+O"
+xdotool key Escape
+expect_chooser_closed "Esc in the file chooser"
+xdotool mousemove "$((left + 150))" "$((top + 150))" click --repeat 2 --delay 100 1
+expect_chooser "A double-click on the board"
+xdotool key Escape
+expect_chooser_closed "Esc in the file chooser"
+
+# Esc ends the program.
 xdotool key Escape
 expect_end "Esc"
 
