@@ -47,4 +47,27 @@ class WindowRuns {
     std::optional<int> endStatus_;
 };
 
+// The services of a window's runs, holding the runs they serve. Each window
+// front end derives from it and says how it shows progress and runs its
+// pending events (SetProgressText, KeepGoing).
+class WindowRunServices : public RunServices {
+  public:
+    WindowRunServices(WindowRuns::ShowFunction show, WindowRuns::EndFunction end)
+        : runs_(std::move(show), std::move(end)) {}
+
+    // Converts a dropped or chosen file at once, even during another run.
+    void Convert(NativeView path) { runs_.Convert(path, *this); }
+    // Exit, Esc: ends the program once no run is going.
+    void EndProgram(int status) { runs_.EndProgram(status); }
+    // The format of the conversions that start from now on.
+    void SetFormat(OutputFormat format) { runs_.SetFormat(format); }
+    OutputFormat Format() const { return runs_.Format(); }
+
+  protected:
+    bool Ending() const { return runs_.Ending(); }
+
+  private:
+    WindowRuns runs_;
+};
+
 } // namespace Kestrov

@@ -17,12 +17,12 @@ QString FromUtf8(std::string_view text) {
 } // namespace
 
 WindowServices::WindowServices(Form1& form, Options options)
-    : form_(form),
-      runs_(
+    : WindowRunServices(
           [this](const RunMessage& message) {
               ShowMessageBox(message.text, message.icon, form_.isVisible() ? &form_ : nullptr);
           },
-          options.end ? std::move(options.end) : Platform::EndProcess) {}
+          options.end ? std::move(options.end) : Platform::EndProcess),
+      form_(form) {}
 
 void WindowServices::SetProgressText(std::string_view text) {
     form_.ShowProgress(FromUtf8(text));
@@ -32,9 +32,9 @@ bool WindowServices::KeepGoing() {
     // The run asks once per block of input, a fraction of a millisecond of
     // work, so the window answers at once. Exit or Esc may come in among the
     // events; once the program is ending nothing more runs.
-    if (!runs_.Ending())
+    if (!Ending())
         QCoreApplication::processEvents();
-    return !runs_.Ending();
+    return !Ending();
 }
 
 void ShowMessageBox(std::string_view text, MessageIcon icon, QWidget* parent) {

@@ -11,7 +11,7 @@ namespace Kestrov {
 
 class Form1;
 
-class WindowServices : public RunServices {
+class WindowServices : public WindowRunServices {
   public:
     struct Options {
         // Ends the program; empty: end the process. A test may pass one that
@@ -24,17 +24,8 @@ class WindowServices : public RunServices {
     void SetProgressText(std::string_view text) override;
     bool KeepGoing() override;
 
-    // Converts a dropped file at once, even during another run.
-    void Convert(NativeView path) { runs_.Convert(path, *this); }
-    // Exit, Esc: ends the program once no run is going.
-    void EndProgram(int status) { runs_.EndProgram(status); }
-    // The format of the conversions that start from now on.
-    void SetFormat(OutputFormat format) { runs_.SetFormat(format); }
-    OutputFormat Format() const { return runs_.Format(); }
-
   private:
     Form1& form_;
-    WindowRuns runs_;
 };
 
 // Shows a message as a modal box titled "Kestrov" over `parent` (or none).

@@ -25,11 +25,12 @@ std::int64_t Now() {
 } // namespace
 
 WindowServices::WindowServices(Form1& form)
-    : form_(form), runs_(
-                       [this](const RunMessage& message) {
-                           ShowMessageBox(message, form_.IsVisible() ? form_.Handle() : nullptr);
-                       },
-                       Platform::EndProcess) {
+    : WindowRunServices(
+          [this](const RunMessage& message) {
+              ShowMessageBox(message, form_.IsVisible() ? form_.Handle() : nullptr);
+          },
+          Platform::EndProcess),
+      form_(form) {
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
     pumpInterval_ = frequency.QuadPart * PumpIntervalMs / MillisecondsPerSecond;
@@ -42,21 +43,21 @@ void WindowServices::SetProgressText(std::string_view text) {
 
 bool WindowServices::KeepGoing() {
     const std::int64_t now = Now();
-    if (runs_.Ending() || now - lastPump_ < pumpInterval_)
-        return !runs_.Ending();
+    if (Ending() || now - lastPump_ < pumpInterval_)
+        return !Ending();
     lastPump_ = now;
     // Exit or Esc may come in among the events; once the program is ending
     // nothing more runs.
     MSG message;
-    while (!runs_.Ending() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (!Ending() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
-            runs_.EndProgram(static_cast<int>(message.wParam));
+            EndProgram(static_cast<int>(message.wParam));
             break;
         }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return !runs_.Ending();
+    return !Ending();
 }
 
 } // namespace Kestrov
