@@ -83,7 +83,8 @@ chmod +x "$work/bin/kestrov" "$work/bin/kestrov-window"
 # Both entries are offered for the file's type; the window's is the default.
 handlers=$(gio mime application/x-fen)
 grep -qF "$entry_name" <<<"$handlers" || fail "gio does not offer $entry_name for application/x-fen: $handlers"
-[[ $handlers == *"Default application for “application/x-fen”: $window_entry_name"* ]] ||
+# The quotes around the type are the locale's own (“” or ?): matched as any.
+[[ $handlers == *"Default application for "*"application/x-fen"*": $window_entry_name"* ]] ||
     fail "gio's default for application/x-fen is not $window_entry_name: $handlers"
 default=$(xdg-mime query default application/x-fen)
 [[ $default == "$window_entry_name" ]] || fail "xdg-mime's default for application/x-fen is $default"
