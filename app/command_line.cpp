@@ -85,6 +85,10 @@ Invocation ReadArguments(const std::vector<NativeString>& arguments) {
     return invocation;
 }
 
+std::string UsageErrorText(std::string_view error) {
+    return "kestrov: " + std::string(error) + "\nTry 'kestrov --help' for more information.\n";
+}
+
 std::string UsageText() {
     return "Usage: kestrov [FILE.fen...]\n"
            "       kestrov --batch [--quiet] [--format=FORMAT] [--] FILE.fen...\n"

@@ -49,6 +49,9 @@ Invocation ReadArguments(const std::vector<NativeString>& arguments);
 // The text "--help" prints.
 std::string UsageText();
 
+// The lines standard error shows for a mistake on the command line.
+std::string UsageErrorText(std::string_view error);
+
 // The exit status of a mistake on the command line (EX_USAGE).
 inline constexpr int ExitUsage = 64;
 

@@ -25,8 +25,7 @@ int main(int argc, char** argv) {
         std::puts("kestrov " KESTROV_VERSION_TEXT);
         Platform::EndProcess(ExitWritten);
     case Invocation::Action::Usage:
-        std::fprintf(stderr, "kestrov: %s\nTry 'kestrov --help' for more information.\n",
-                     invocation.error.c_str());
+        WriteStandardError(UsageErrorText(invocation.error));
         Platform::EndProcess(ExitUsage);
     case Invocation::Action::Batch:
         Platform::EndProcess(

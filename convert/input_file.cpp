@@ -18,7 +18,8 @@ constexpr int InputWaitMs = 20; // how often a window answers while input is awa
 
 SystemError InputFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
     got = 0;
-    while (!Platform::WaitForInput(file_, InputWaitMs)) {
+    // A file on a disk is always ready; only a pipe or a device can keep the run waiting.
+    while (!opened_.regular && !Platform::WaitForInput(file_, InputWaitMs)) {
         if (!services_.KeepGoing()) {
             stopped_ = true;
             return {};

@@ -51,8 +51,7 @@ std::optional<int> RunOptions(const Invocation& invocation) {
         (void)WriteForScript(STD_OUTPUT_HANDLE, "kestrov " KESTROV_VERSION_TEXT "\n");
         return ExitWritten;
     case Invocation::Action::Usage:
-        WriteError("kestrov: " + invocation.error +
-                   "\nTry 'kestrov --help' for more information.\n");
+        WriteError(UsageErrorText(invocation.error));
         return ExitUsage;
     case Invocation::Action::Batch:
         return RunBatchFiles(invocation, Platform::StandardErrorIsTerminal(), WriteError);
