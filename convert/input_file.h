@@ -29,6 +29,9 @@ class InputFile : public ByteSource {
     // The size measured at the open: 0 for anything but a regular file.
     std::int64_t Size() const { return size_; }
 
+    // A file on a disk: always ready to read, never waited for.
+    bool IsRegular() const { return opened_.regular; }
+
     // Reads the next bytes; at the end (`got` 0) the check above is made.
     SystemError Read(char* buffer, std::size_t capacity, std::size_t& got) override;
 

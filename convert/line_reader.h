@@ -26,6 +26,13 @@ class ByteSource {
     virtual ~ByteSource() = default;
     // Reads up to `capacity` bytes; `got` is 0 at the end.
     virtual SystemError Read(char* buffer, std::size_t capacity, std::size_t& got) = 0;
+
+    // The same into `block`, of `capacity` bytes; a source that reads ahead
+    // swaps in a block of its own, read already, of the same capacity.
+    virtual SystemError Take(std::unique_ptr<char[]>& block, std::size_t capacity,
+                             std::size_t& got) {
+        return Read(block.get(), capacity, got);
+    }
 };
 
 // Where a line goes that grows longer than the reader will hold: its first
@@ -117,7 +124,7 @@ template <typename OnLine> SystemError LineReader::EndCarried(OnLine& onLine) {
 template <typename OnLine> SystemError LineReader::ReadBlock(OnLine&& onLine, bool& ended) {
     ended = false;
     std::size_t got = 0;
-    if (SystemError error = source_.Read(block_.get(), blockSize_, got); error.Failed())
+    if (SystemError error = source_.Take(block_, blockSize_, got); error.Failed())
         return error;
     if (got == 0) {
         ended = true;

@@ -5,8 +5,9 @@
 #include "input_file.h"
 #include "line_reader.h"
 #include "long_line.h"
-#include "output_file.h"
+#include "output_writer.h"
 #include "progress.h"
+#include "read_ahead.h"
 #include "upper_case.h"
 
 #include <algorithm>
@@ -69,17 +70,27 @@ Conversion Failure(SystemError error) {
     return {RunOutcome::Failed, std::move(error)};
 }
 
+// A run asked to stop returns at once: its reader and writer finish alone,
+// and the writer removes the file.
+Conversion Stopped(ReadAhead& input, OutputWriter& output) {
+    input.Stop();
+    output.Stop();
+    return {RunOutcome::Stopped, {}};
+}
+
 // Reads the input through the converter rules into the output beside it.
 Conversion Convert(NativeView path, RunServices& services, const RunOptions& options) {
-    InputFile input(services);
-    if (SystemError error = input.Open(path); error.Failed())
+    InputFile opened(services);
+    if (SystemError error = opened.Open(path); error.Failed())
         return Failure(std::move(error));
-    const std::int64_t endLocation = input.Size();
+    const std::int64_t endLocation = opened.Size();
+    ReadAhead input(std::move(opened), services, options.inputBlock);
 
     // Each run has its own values and files, so a run started from the event
     // pump of another one cannot disturb it. The output reaches the disk block
-    // by block; it replaces the .PGN only once it is complete.
-    OutputFile output(OutputPathFor(path));
+    // by block, written by a thread of its own while the rules go on; it
+    // replaces the .PGN only once it is complete.
+    OutputWriter output(OutputPathFor(path), services);
     ConverterValues values(&output, std::max<std::size_t>(options.outputBlock, MinimumOutputLength),
                            options.format);
     LineReader reader(input, options.inputBlock);
@@ -107,23 +118,24 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
             },
             ended);
         if (error.Failed())
-            return Failure(std::move(error));
-        if (input.Stopped())
-            return {RunOutcome::Stopped, {}};
+            return Failure(output.Fail(std::move(error)));
+        if (input.Stopped() || output.Stopped())
+            return Stopped(input, output);
         if (outOfRange)
-            return Failure(OutOfRangeError());
-        if (values.pgnText.Error().Failed())
-            return Failure(values.pgnText.Error());
+            return Failure(output.Fail(OutOfRangeError()));
+        if (SystemError writeError = output.Error(); writeError.Failed())
+            return Failure(std::move(writeError));
         // Window events run once a block; Exit and Esc stop the run here.
         if (!services.KeepGoing())
-            return {RunOutcome::Stopped, {}};
+            return Stopped(input, output);
     }
-    (void)input.Close(); // read only: nothing to lose
 
     if (values.pgnText.Size() < MinimumOutputLength)
         return {RunOutcome::NothingToConvert, {}, values.positionsLeftOut};
     if (SystemError error = output.Commit(values.pgnText.Pending()); error.Failed())
         return Failure(std::move(error));
+    if (output.Stopped())
+        return Stopped(input, output);
     return {RunOutcome::Written, {}, values.positionsLeftOut};
 }
 
@@ -134,6 +146,10 @@ NativeString OutputPathFor(NativeView path) {
     NativeView name = path.substr(nameStart);
     name.remove_suffix(std::min<std::size_t>(4, name.size()));
     return NativeString(path.substr(0, nameStart)) + UpperCase(name) + FromAscii(".PGN");
+}
+
+void AwaitStoppedRuns() {
+    Worker::AwaitLeftAlone();
 }
 
 RunReport ConvertFile(NativeView inputPath, RunServices& services, const RunOptions& options) {

@@ -24,7 +24,12 @@ struct RunOptions {
 // showing progress through `services`, and reports what happened. The run's
 // files are closed, and any temporary removed, by the time it returns; the
 // caller shows the report's message and ends the program if it says so.
+// Only a stopped run returns at once, even while its output is flushed to a
+// slow disk: its temporary goes once that flush returns, or with the program.
 RunReport ConvertFile(NativeView inputPath, RunServices& services, const RunOptions& options = {});
+
+// Waits until the temporaries of stopped runs are gone.
+void AwaitStoppedRuns();
 
 // The output path for an input path: the folder as given, the file name
 // upper-cased with its last four characters turned into ".PGN". Only

@@ -14,12 +14,4 @@ SystemError OutputFile::Write(std::string_view bytes) {
     return replacement_.Write(bytes);
 }
 
-SystemError OutputFile::Commit(std::string_view lastBytes) {
-    if (SystemError error = Write(lastBytes); error.Failed()) {
-        Abandon();
-        return error;
-    }
-    return replacement_.Commit();
-}
-
 } // namespace Kestrov

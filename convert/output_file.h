@@ -22,9 +22,14 @@ class OutputFile : public OutputSink {
 
     SystemError Write(std::string_view bytes) override;
 
-    // Writes the last bytes, then puts the file in place of the target. On a
-    // failure before that the temporary is gone and the target is as it was.
-    SystemError Commit(std::string_view lastBytes);
+    // Flushes what was written to disk, ahead of the commit. On a failure the
+    // temporary is gone and the target is as it was.
+    SystemError Flush() { return replacement_.Flush(); }
+
+    // Puts the file in place of the target, flushing it first unless Flush
+    // just did. On a failure before that the temporary is gone and the
+    // target is as it was.
+    SystemError Commit() { return replacement_.Commit(); }
 
     // Removes the temporary, if there is one.
     void Abandon() { replacement_.Abandon(); }

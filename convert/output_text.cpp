@@ -41,8 +41,9 @@ SystemError OutputText::Flush() {
     if (sink_ && !block_.empty()) {
         passedOn_ += block_.size();
         if (!error_.Failed())
-            error_ = sink_->Write(block_);
+            error_ = sink_->Pass(block_);
         block_.clear();
+        block_.reserve(blockSize_);
         room_ = blockSize_;
     }
     return error_;

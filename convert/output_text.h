@@ -20,6 +20,14 @@ class OutputSink {
   public:
     virtual ~OutputSink() = default;
     virtual SystemError Write(std::string_view bytes) = 0;
+
+    // Takes a full block and leaves `block` empty, ready to be filled again;
+    // a sink that keeps blocks may swap in one of its own.
+    virtual SystemError Pass(std::string& block) {
+        SystemError error = Write(block);
+        block.clear();
+        return error;
+    }
 };
 
 class OutputText {

@@ -134,9 +134,25 @@ class Replacement {
     SystemError Create();
     bool Created() const { return file_.IsOpen(); }
 
-    SystemError Write(std::string_view bytes) { return Platform::Write(file_, bytes); }
+    SystemError Write(std::string_view bytes) {
+        flushed_ = false;
+        return Platform::Write(file_, bytes);
+    }
 
-    // Flushes the file to disk and puts it in place of the target; a link at
+    // Flushes the file to disk, so that Commit has nothing left to flush: the
+    // slow part of a commit, done apart where the caller wants it so. On a
+    // failure the file is removed.
+    SystemError Flush() {
+        if (SystemError error = FlushToDisk(file_); error.Failed()) {
+            Abandon();
+            return error;
+        }
+        flushed_ = true;
+        return {};
+    }
+
+    // Flushes the file to disk (unless Flush just did) and puts it in place
+    // of the target; a link at
     // the target is replaced, never written through. A failure before the
     // file is in place leaves the target as it was and no temporary; the
     // folder's own flush failing (the new name may not survive a crash) is
@@ -153,6 +169,7 @@ class Replacement {
     NativeString targetName_; // the target's name within the folder
     NativeString temporary_;  // the file's name while it has one, within the folder
     bool folderSyncs_ = false;
+    bool flushed_ = false; // nothing written since the last flush
     RemovedOnStop removedOnStop_;
 };
 

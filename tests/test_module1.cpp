@@ -84,8 +84,9 @@ TEST_CASE("run: output spanning many blocks, read in small blocks") {
     CHECK_EQ(Convert(dir.File("many.fen"), services, SmallBlocks).outcome, RunOutcome::Written);
     CHECK_EQ(ReadBytes(dir.File("MANY.PGN")), expected);
     CHECK_EQ(Entries(dir.Path()), Names({"MANY.PGN", "many.fen"}));
-    // Events run once a block: one per block of bytes and one at the end.
-    CHECK_EQ(services.pumps, static_cast<int>((input.size() + 6) / 7 + 1));
+    // Events run once a block: one per block of bytes and one at the end,
+    // and more while the run waits for the disk.
+    CHECK(services.pumps >= static_cast<int>((input.size() + 6) / 7 + 1));
     CHECK(!services.progress.empty() && services.progress.back() == "100 %");
 }
 

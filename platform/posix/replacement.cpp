@@ -216,9 +216,9 @@ SystemError Replacement::Create() {
 }
 
 SystemError Replacement::Commit() {
-    if (SystemError error = FlushToDisk(file_); error.Failed()) {
-        Abandon();
-        return error;
+    if (!flushed_) {
+        if (SystemError error = Flush(); error.Failed())
+            return error;
     }
     const int folder = Descriptor(folder_);
     if (temporary_.empty()) {
@@ -265,6 +265,7 @@ SystemError Replacement::Commit() {
 }
 
 void Replacement::Abandon() {
+    flushed_ = false;
     if (!temporary_.empty() && folder_.IsOpen())
         ::unlinkat(Descriptor(folder_), temporary_.c_str(), 0);
     temporary_.clear();

@@ -169,7 +169,7 @@ SystemError Replacement::Create() {
 
 SystemError Replacement::Commit() {
     const std::wstring target = SystemPath(folderPath_ + targetName_);
-    SystemError error = FlushToDisk(file_);
+    SystemError error = flushed_ ? SystemError{} : FlushToDisk(file_);
     // Some file systems (Wine's among them) would replace a read-only file,
     // so that is asked first, for the same outcome everywhere.
     const DWORD targetAttributes = GetFileAttributesW(target.c_str());
@@ -202,6 +202,7 @@ SystemError Replacement::Commit() {
 }
 
 void Replacement::Abandon() {
+    flushed_ = false;
     if (file_.IsOpen() && !temporary_.empty())
         (void)MarkForDeletion(file_, true);
     (void)file_.Close();

@@ -32,6 +32,10 @@ class FakeServices : public RunServices {
 inline RunReport Convert(NativeView path, FakeServices& services,
                          const Module1::RunOptions& options = {}) {
     RunReport report = Module1::ConvertFile(path, services, options);
+    // A stopped run does not wait for its output's writer; the program would
+    // end here, with the writer's file.
+    if (report.outcome == RunOutcome::Stopped)
+        Module1::AwaitStoppedRuns();
     if (report.message)
         services.log.push_back(
             (report.message->icon == MessageIcon::Critical ? "critical " : "exclamation ") +
