@@ -13,8 +13,9 @@ struct LeftAlone {
     int running = 0;
 };
 
+// Never destroyed: a worker left alone may still end while the program does.
 LeftAlone& WorkersLeftAlone() {
-    static LeftAlone workers;
+    static LeftAlone& workers = *new LeftAlone;
     return workers;
 }
 
