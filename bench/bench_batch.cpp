@@ -153,8 +153,11 @@ double Seconds(const timeval& time) {
 }
 
 std::optional<int> PositiveNumber(std::string_view text) {
+    // strtol needs a terminated string, which `end` points into: it must
+    // outlive the checks below.
+    const std::string digits(text);
     char* end = nullptr;
-    const long value = std::strtol(std::string(text).c_str(), &end, 10);
+    const long value = std::strtol(digits.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || value < 1 || value > 1'000'000'000)
         return std::nullopt;
     return static_cast<int>(value);
