@@ -7,6 +7,12 @@
 // cost, where the atomic copy is also made in a process of its own;
 // optionally one huge line, for its peak memory.
 //
+// With --baseline, a second build of the program is one more method in the
+// same rounds: it converts the same input (a hard link in a folder of its
+// own, so that its output does not meet the program's) and its figures print
+// beside the program's. Once per case the two outputs are compared byte for
+// byte; when they differ, the benchmark says so and fails.
+//
 // Each round runs the methods in an order rotated by one. Before every run
 // its target is removed and `sync` writes back what earlier runs left dirty,
 // both untimed. The input stays in the page cache (warm cache): the figures
@@ -44,7 +50,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* Usage =
     "usage: bench_batch [--rounds N] [--startup-runs N] [--no-large] [--huge-line]\n"
-    "                   [--program PATH] [records] [folder]\n"
+    "                   [--program PATH] [--baseline PATH] [records] [folder]\n"
     "  records         records in the large file (default 1000000)\n"
     "  folder          where the files go; they stay there (default: a new\n"
     "                  folder under $TMPDIR, removed at the end)\n"
@@ -53,7 +59,9 @@ constexpr const char* Usage =
     "  --no-large      skip the file four times larger\n"
     "  --huge-line     also convert one 200 MB line, for its peak memory\n"
     "  --program PATH  the kestrov to measure; else $KESTROV_PROGRAM, else the\n"
-    "                  one built with this benchmark\n";
+    "                  one built with this benchmark\n"
+    "  --baseline PATH another build measured beside it in the same rounds,\n"
+    "                  its output checked to be the same bytes\n";
 
 constexpr int DefaultRecords = 1'000'000;
 constexpr int DefaultRounds = 5;
@@ -86,7 +94,8 @@ struct Options {
     bool large = true;
     bool hugeLine = false;
     std::string program;
-    fs::path folder; // empty: a scratch folder of our own
+    std::string baseline; // empty: no second build
+    fs::path folder;      // empty: a scratch folder of our own
 };
 
 struct Measure {
@@ -96,27 +105,36 @@ struct Measure {
     int status = -1; // the exit status, or errno for the copy made here
 };
 
-// The atomic copy made in a new process (this program started again with
-// CopyArgument) adds what every program pays to start, like the conversion
-// and cp: the fair floor for a tiny file.
-enum Method { Conversion, AtomicCopy, AtomicCopyProcess, Cp, MethodCount };
+// The baseline is the second build's conversion. The atomic copy made in a
+// new process (this program started again with CopyArgument) adds what every
+// program pays to start, like the conversion and cp: the fair floor for a
+// tiny file.
+enum Method { Conversion, Baseline, AtomicCopy, AtomicCopyProcess, Cp, MethodCount };
 
-constexpr const char* MethodNames[MethodCount] = {"conversion", "atomic copy",
+constexpr const char* MethodNames[MethodCount] = {"conversion", "baseline", "atomic copy",
                                                   "atomic copy, own process", "cp"};
+
+constexpr const char* BaselineFolder = "baseline";
+
+bool IsConversion(Method method) {
+    return method == Conversion || method == Baseline;
+}
 
 constexpr std::string_view CopyArgument = "--copy-atomically";
 
-// The files of one case: the input and each method's target.
+// The files of one case: the input, the baseline's link to it, and each
+// method's target.
 struct CaseFiles {
     fs::path input;
+    fs::path baselineInput;
     fs::path targets[MethodCount];
 };
 
 struct CaseResult {
     std::vector<Method> methods;
     std::vector<double> seconds[MethodCount];
-    std::vector<double> conversionCpuSeconds;
-    long peakKiB = 0; // the largest of the conversion's runs
+    std::vector<double> cpuSeconds[MethodCount]; // of the conversions
+    long peakKiB[MethodCount] = {};              // the largest of a conversion's runs
     bool ok = true;
 };
 
@@ -135,8 +153,11 @@ double Seconds(const timeval& time) {
 }
 
 std::optional<int> PositiveNumber(std::string_view text) {
+    // strtol needs a terminated string, which `end` points into: it must
+    // outlive the checks below.
+    const std::string digits(text);
     char* end = nullptr;
-    const long value = std::strtol(std::string(text).c_str(), &end, 10);
+    const long value = std::strtol(digits.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || value < 1 || value > 1'000'000'000)
         return std::nullopt;
     return static_cast<int>(value);
@@ -160,6 +181,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             options.hugeLine = true;
         } else if (argument == "--program" && hasValue) {
             options.program = argv[++i];
+        } else if (argument == "--baseline" && hasValue) {
+            options.baseline = argv[++i];
         } else if ((argument == "--rounds" || argument == "--startup-runs") && hasValue) {
             const std::optional<int> count = PositiveNumber(argv[++i]);
             if (!count)
@@ -277,12 +300,14 @@ Measure TimeAtomicCopy(const fs::path& input, const fs::path& target) {
     return measure;
 }
 
-Measure RunMethod(Method method, const CaseFiles& files, const std::string& program) {
+Measure RunMethod(Method method, const CaseFiles& files, const Options& options) {
     static std::error_code unknown;
     static const std::string self = fs::read_symlink("/proc/self/exe", unknown).string();
     switch (method) {
     case Conversion:
-        return RunProgram({program, "/NOUI", files.input.string()});
+        return RunProgram({options.program, "/NOUI", files.input.string()});
+    case Baseline:
+        return RunProgram({options.baseline, "/NOUI", files.baselineInput.string()});
     case AtomicCopy:
         return TimeAtomicCopy(files.input, files.targets[AtomicCopy]);
     case AtomicCopyProcess:
@@ -312,10 +337,13 @@ void WarmCache(const fs::path& path) {
 }
 
 CaseFiles FilesFor(const fs::path& folder, const std::string& name) {
-    // The program names its output after the input, in capitals, beside it.
+    // The program names its output after the input, in capitals, beside it;
+    // the baseline's input has the same name in a folder of its own.
     CaseFiles files;
     files.input = folder / (name + ".FEN");
+    files.baselineInput = folder / BaselineFolder / (name + ".FEN");
     files.targets[Conversion] = folder / (name + ".PGN");
+    files.targets[Baseline] = folder / BaselineFolder / (name + ".PGN");
     files.targets[AtomicCopy] = folder / (name + "-ATOMIC.FEN");
     files.targets[AtomicCopyProcess] = folder / (name + "-PROCESS.FEN");
     files.targets[Cp] = folder / (name + "-CP.FEN");
@@ -325,7 +353,7 @@ CaseFiles FilesFor(const fs::path& folder, const std::string& name) {
 // One untimed round first (program loading, first use of the files), then
 // `rounds` timed ones, each starting one method further on.
 CaseResult MeasureCase(const CaseFiles& files, const std::vector<Method>& methods, int rounds,
-                       const std::string& program) {
+                       const Options& options) {
     CaseResult result;
     result.methods = methods;
     WarmCache(files.input);
@@ -335,7 +363,7 @@ CaseResult MeasureCase(const CaseFiles& files, const std::vector<Method>& method
             const Method method =
                 methods[(static_cast<std::size_t>(std::max(round, 0)) + step) % count];
             PrepareRun(files.targets[method]);
-            const Measure measure = RunMethod(method, files, program);
+            const Measure measure = RunMethod(method, files, options);
             if (measure.status != 0) {
                 std::fprintf(stderr, "%s of %s failed with status %d\n", MethodNames[method],
                              files.input.c_str(), measure.status);
@@ -345,10 +373,10 @@ CaseResult MeasureCase(const CaseFiles& files, const std::vector<Method>& method
             if (round < 0)
                 continue;
             result.seconds[method].push_back(measure.seconds);
-            if (method != Conversion)
+            if (!IsConversion(method))
                 continue;
-            result.conversionCpuSeconds.push_back(measure.cpuSeconds);
-            result.peakKiB = std::max(result.peakKiB, measure.peakKiB);
+            result.cpuSeconds[method].push_back(measure.cpuSeconds);
+            result.peakKiB[method] = std::max(result.peakKiB[method], measure.peakKiB);
         }
     }
     result.ok = !interrupted;
@@ -368,10 +396,10 @@ Spread SpreadOf(const std::vector<double>& values) {
     return {Median(values), *min, *max};
 }
 
-std::vector<double> PairedRatios(const CaseResult& result, Method over) {
+std::vector<double> PairedRatios(const CaseResult& result, Method method, Method over) {
     std::vector<double> ratios;
-    for (std::size_t i = 0; i < result.seconds[Conversion].size(); ++i)
-        ratios.push_back(result.seconds[Conversion][i] / result.seconds[over][i]);
+    for (std::size_t i = 0; i < result.seconds[method].size(); ++i)
+        ratios.push_back(result.seconds[method][i] / result.seconds[over][i]);
     return ratios;
 }
 
@@ -410,26 +438,97 @@ void PrintTimeRow(const char* name, const std::vector<double>& seconds, std::uin
     std::printf("\n");
 }
 
-// The wall-clock times, then the conversion's own CPU time, which other
+// The wall-clock times, then the conversions' own CPU time, which other
 // programs sharing the cores disturb less.
 void PrintTimes(const CaseResult& result, std::uintmax_t inputBytes) {
     std::printf("  %-38s %12s %12s %12s\n", "", "median", "min", "max");
     for (const Method method : result.methods)
         PrintTimeRow(MethodNames[method], result.seconds[method], inputBytes);
-    PrintTimeRow("conversion CPU (user + system)", result.conversionCpuSeconds, 0);
+    for (const Method method : result.methods)
+        if (IsConversion(method))
+            PrintTimeRow((MethodNames[method] + std::string(" CPU (user + system)")).c_str(),
+                         result.cpuSeconds[method], 0);
 }
 
-void PrintRatio(const CaseResult& result, Method over, const std::string& target) {
-    const Spread ratio = SpreadOf(PairedRatios(result, over));
-    const std::string name = std::string("conversion / ") + MethodNames[over];
+void PrintRatio(const CaseResult& result, Method method, Method over, const std::string& target) {
+    const Spread ratio = SpreadOf(PairedRatios(result, method, over));
+    const std::string name = MethodNames[method] + std::string(" / ") + MethodNames[over];
     std::printf("  %-38s %11.2fx %11.2fx %11.2fx%s\n", name.c_str(), ratio.median, ratio.min,
                 ratio.max, target.c_str());
 }
 
-void PrintPeak(const CaseResult& result, std::uintmax_t outputBytes, const std::string& target) {
-    std::printf("  peak memory of the conversion: %.1f MiB (largest run), output %s%s\n",
-                static_cast<double>(result.peakKiB) / 1024.0, FormatSize(outputBytes).c_str(),
-                target.c_str());
+// Each conversion over each copy, the baseline's row under the program's;
+// then the program over the baseline. The targets are the program's.
+void PrintRatios(const CaseResult& result, const std::string& target) {
+    const bool withBaseline = !result.seconds[Baseline].empty();
+    for (const Method over : result.methods) {
+        if (IsConversion(over))
+            continue;
+        PrintRatio(result, Conversion, over, over == Cp ? "" : target);
+        if (withBaseline)
+            PrintRatio(result, Baseline, over, "");
+    }
+    if (withBaseline)
+        PrintRatio(result, Conversion, Baseline, "");
+}
+
+void PrintPeak(Method method, long peakKiB, std::uintmax_t outputBytes, const std::string& target) {
+    std::printf("  peak memory of the %s: %.1f MiB (largest run), output %s%s\n",
+                MethodNames[method], static_cast<double>(peakKiB) / 1024.0,
+                FormatSize(outputBytes).c_str(), target.c_str());
+}
+
+// A description of where two files first differ, or nothing when they hold
+// the same bytes.
+std::optional<std::string> Difference(const fs::path& one, const fs::path& other) {
+    std::FILE* first = std::fopen(one.c_str(), "rb");
+    std::FILE* second = std::fopen(other.c_str(), "rb");
+    std::optional<std::string> difference;
+    if (!first || !second)
+        difference = "cannot open both";
+    std::vector<char> firstPiece(1 << 20);
+    std::vector<char> secondPiece(firstPiece.size());
+    for (std::uintmax_t offset = 0; !difference;) {
+        const std::size_t got = std::fread(firstPiece.data(), 1, firstPiece.size(), first);
+        const std::size_t gotOther = std::fread(secondPiece.data(), 1, secondPiece.size(), second);
+        if (std::ferror(first) || std::ferror(second)) {
+            difference = "cannot read both";
+            break;
+        }
+        const auto common = static_cast<std::ptrdiff_t>(std::min(got, gotOther));
+        const auto same = static_cast<std::size_t>(
+            std::mismatch(firstPiece.begin(), firstPiece.begin() + common, secondPiece.begin())
+                .first -
+            firstPiece.begin());
+        if (same < got || got != gotOther)
+            difference = "first difference at byte " + std::to_string(offset + same) + " (sizes " +
+                         std::to_string(SizeOf(one)) + " and " + std::to_string(SizeOf(other)) +
+                         " bytes)";
+        else if (got < firstPiece.size())
+            break; // both ended here
+        offset += got;
+    }
+    for (std::FILE* file : {first, second})
+        if (file)
+            std::fclose(file);
+    return difference;
+}
+
+// Compares the last outputs of the program and the baseline; a difference
+// is printed on both streams, so that it is seen wherever the figures go.
+bool SameOutputs(const CaseFiles& files) {
+    const std::optional<std::string> difference =
+        Difference(files.targets[Conversion], files.targets[Baseline]);
+    if (!difference) {
+        std::printf("  outputs of the conversion and the baseline: the same bytes\n");
+        return true;
+    }
+    const std::string message = "OUTPUTS DIFFER: " + files.targets[Conversion].string() + " and " +
+                                files.targets[Baseline].string() + ": " + *difference;
+    std::printf("  %s\n", message.c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return false;
 }
 
 std::string RatioTarget(double target, double stretch = 0) {
@@ -472,29 +571,55 @@ void RemoveTargets(const CaseFiles& files) {
         fs::remove(target, ignored);
 }
 
+// The baseline reads the same bytes through the same page cache: a hard
+// link, or a copy where the file system has none.
+bool LinkBaselineInput(const CaseFiles& files) {
+    std::error_code error;
+    fs::create_directories(files.baselineInput.parent_path(), error);
+    fs::remove(files.baselineInput, error);
+    fs::create_hard_link(files.input, files.baselineInput, error);
+    if (error)
+        fs::copy_file(files.input, files.baselineInput, error);
+    if (error)
+        std::fprintf(stderr, "cannot make %s: %s\n", files.baselineInput.c_str(),
+                     error.message().c_str());
+    return !error;
+}
+
+// The conversions that run: the program's, and the baseline's when asked.
+std::vector<Method> Conversions(const Options& options) {
+    if (options.baseline.empty())
+        return {Conversion};
+    return {Conversion, Baseline};
+}
+
 // Writes the case's input, measures it and prints its figures; the targets
 // are removed afterwards so that the next case has the disk to itself.
 bool RunCase(const fs::path& folder, const Case& run, const Options& options) {
     const CaseFiles files = FilesFor(folder, run.name);
     if (!WriteRecords(files.input, run.records))
         return false;
+    if (!options.baseline.empty() && !LinkBaselineInput(files))
+        return false;
     const std::uintmax_t inputBytes = SizeOf(files.input);
     std::printf("\n%d records, %s input, %d rounds\n", run.records, FormatSize(inputBytes).c_str(),
                 run.rounds);
     std::fflush(stdout);
 
-    const CaseResult result = MeasureCase(files, run.methods, run.rounds, options.program);
-    if (result.ok) {
+    const CaseResult result = MeasureCase(files, run.methods, run.rounds, options);
+    bool ok = result.ok;
+    if (ok) {
         PrintTimes(result, inputBytes);
-        for (const Method method : run.methods)
-            if (method != Conversion)
-                PrintRatio(result, method, method == Cp ? "" : run.ratioTarget);
-        PrintPeak(result, SizeOf(files.targets[Conversion]), run.peakTarget);
+        PrintRatios(result, run.ratioTarget);
+        for (const Method method : Conversions(options))
+            PrintPeak(method, result.peakKiB[method], SizeOf(files.targets[method]),
+                      method == Conversion ? run.peakTarget : "");
+        ok = options.baseline.empty() || SameOutputs(files);
         std::fflush(stdout);
     }
     if (options.folder.empty())
         RemoveTargets(files);
-    return result.ok;
+    return ok;
 }
 
 // One position line of 200 MB with no line end: only the peak memory counts.
@@ -504,38 +629,47 @@ bool RunHugeLine(const fs::path& folder, const Options& options) {
         std::fprintf(stderr, "cannot write %s\n", files.input.c_str());
         return false;
     }
+    if (!options.baseline.empty() && !LinkBaselineInput(files))
+        return false;
     std::printf("\none line of %s, 1 run\n", FormatSize(HugeLineBytes).c_str());
     WarmCache(files.input);
-    PrepareRun(files.targets[Conversion]);
-    const Measure measure = RunMethod(Conversion, files, options.program);
-    if (measure.status != 0) {
-        std::fprintf(stderr, "conversion of %s failed with status %d\n", files.input.c_str(),
-                     measure.status);
-        return false;
+    bool ok = true;
+    for (const Method method : Conversions(options)) {
+        PrepareRun(files.targets[method]);
+        const Measure measure = RunMethod(method, files, options);
+        if (measure.status != 0) {
+            std::fprintf(stderr, "%s of %s failed with status %d\n", MethodNames[method],
+                         files.input.c_str(), measure.status);
+            ok = false;
+            break;
+        }
+        std::printf("  %-10s %s (CPU %s), peak memory %.1f MiB%s\n", MethodNames[method],
+                    FormatTime(measure.seconds).c_str(), FormatTime(measure.cpuSeconds).c_str(),
+                    static_cast<double>(measure.peakKiB) / 1024.0,
+                    method == Conversion ? PeakTarget(HugeLineBytes / MiB + TargetPeakMiB).c_str()
+                                         : "");
     }
-    std::printf("  conversion %s (CPU %s), peak memory %.1f MiB%s\n",
-                FormatTime(measure.seconds).c_str(), FormatTime(measure.cpuSeconds).c_str(),
-                static_cast<double>(measure.peakKiB) / 1024.0,
-                PeakTarget(HugeLineBytes / MiB + TargetPeakMiB).c_str());
+    if (ok && !options.baseline.empty())
+        ok = SameOutputs(files);
+    std::fflush(stdout);
     if (options.folder.empty())
         RemoveTargets(files);
-    return true;
+    return ok;
 }
 
 bool RunAll(const fs::path& folder, const Options& options) {
-    const std::vector<Method> methods = {Conversion, AtomicCopy, Cp};
+    std::vector<Method> methods = Conversions(options);
+    methods.insert(methods.end(), {AtomicCopy, Cp});
+    std::vector<Method> startupMethods = Conversions(options);
+    startupMethods.insert(startupMethods.end(), {AtomicCopy, AtomicCopyProcess, Cp});
     std::vector<Case> cases;
     cases.push_back({"RECORDS", options.records, options.rounds, methods,
                      RatioTarget(TargetRatio, StretchRatio), PeakTarget(TargetPeakMiB)});
     if (options.large)
         cases.push_back({"LARGE", options.records * LargeFactor, options.rounds, methods, "",
                          PeakTarget(TargetPeakMiB)});
-    cases.push_back({"START",
-                     StartupRecords,
-                     options.startupRuns,
-                     {Conversion, AtomicCopy, AtomicCopyProcess, Cp},
-                     RatioTarget(TargetStartupRatio),
-                     ""});
+    cases.push_back({"START", StartupRecords, options.startupRuns, startupMethods,
+                     RatioTarget(TargetStartupRatio), ""});
     for (const Case& run : cases)
         if (interrupted || !RunCase(folder, run, options))
             return false;
@@ -544,6 +678,9 @@ bool RunAll(const fs::path& folder, const Options& options) {
 
 void PrintHeader(const Options& options, const fs::path& folder) {
     std::printf("program: %s /NOUI (no display)\n", options.program.c_str());
+    if (!options.baseline.empty())
+        std::printf("baseline: %s /NOUI, the same input linked into %s/\n",
+                    options.baseline.c_str(), BaselineFolder);
     std::printf("folder: %s%s\n", folder.c_str(),
                 options.folder.empty() ? " (removed at the end)" : "");
     std::printf("warm cache: each input stays in the page cache; each run writes a new target, "
@@ -563,9 +700,11 @@ int main(int argc, char** argv) {
         std::fputs(Usage, stderr);
         return 2;
     }
-    if (access(options->program.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "cannot run %s\n", options->program.c_str());
-        return 1;
+    for (const std::string& program : {options->program, options->baseline}) {
+        if (!program.empty() && access(program.c_str(), X_OK) != 0) {
+            std::fprintf(stderr, "cannot run %s\n", program.c_str());
+            return 1;
+        }
     }
     if (options->records > std::numeric_limits<int>::max() / LargeFactor) {
         std::fputs(Usage, stderr);
