@@ -4,6 +4,7 @@
 #include "form1.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace Kestrov {
@@ -21,8 +22,17 @@ WindowServices::WindowServices(Form1& form, Options options)
           [this](const RunMessage& message) {
               ShowMessageBox(message.text, message.icon, form_.isVisible() ? &form_ : nullptr);
           },
-          options.end ? std::move(options.end) : Platform::EndProcess),
+          options.end ? std::move(options.end) : [this](int status) { End(status); }),
       form_(form) {}
+
+void WindowServices::End(int status) {
+    // The window goes first, and the window system hears of it now: the
+    // process itself lasts until a stopped run's flush to a slow disk
+    // returns, and its window would stay on the screen until then.
+    form_.hide();
+    QGuiApplication::sync();
+    Platform::EndProcess(status);
+}
 
 void WindowServices::SetProgressText(std::string_view text) {
     form_.ShowProgress(FromUtf8(text));

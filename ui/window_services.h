@@ -25,6 +25,8 @@ class WindowServices : public WindowRunServices {
     bool KeepGoing() override;
 
   private:
+    [[noreturn]] void End(int status);
+
     Form1& form_;
 };
 

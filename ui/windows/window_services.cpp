@@ -29,7 +29,12 @@ WindowServices::WindowServices(Form1& form)
           [this](const RunMessage& message) {
               ShowMessageBox(message, form_.IsVisible() ? form_.Handle() : nullptr);
           },
-          Platform::EndProcess),
+          [this](int status) {
+              // The window goes first: the process itself lasts until a
+              // stopped run's flush to a slow disk returns.
+              ShowWindow(form_.Handle(), SW_HIDE);
+              Platform::EndProcess(status);
+          }),
       form_(form) {
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
