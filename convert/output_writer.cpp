@@ -3,6 +3,7 @@
 #include "output_writer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace Kestrov {
@@ -12,6 +13,11 @@ namespace {
 // The largest piece Write copies into one block: a long line's piece goes
 // through in several, so the blocks in flight stay small.
 constexpr std::size_t CopyPiece = OutputText::DefaultBlock;
+// How much the writer writes between two flushes to disk. A disk (or the
+// host of a virtual one) that keeps written data in its own cache puts it on
+// the platter only when flushed: flushing as the file grows does that while
+// the rules go on, instead of all at the end.
+constexpr std::uint64_t FlushEvery = std::uint64_t{8} << 20;
 
 } // namespace
 
@@ -115,6 +121,7 @@ void OutputWriter::WriteBlocks(std::shared_ptr<Shared> shared) {
     Shared& state = *shared;
     SystemError failure;
     bool committed = false;
+    std::uint64_t unflushed = 0; // bytes written since the last flush
     std::unique_lock lock(state.mutex);
     for (;;) {
         state.changed.wait(
@@ -126,6 +133,11 @@ void OutputWriter::WriteBlocks(std::shared_ptr<Shared> shared) {
             state.queue.erase(state.queue.begin());
             lock.unlock();
             failure = state.file.Write(block);
+            unflushed += block.size();
+            if (!failure.Failed() && unflushed >= FlushEvery) {
+                failure = state.file.Flush();
+                unflushed = 0;
+            }
             block.clear();
             lock.lock();
             if (state.spare.size() < state.spare.capacity())
