@@ -198,6 +198,8 @@ class TestFaults : public QObject {
     void signalBetweenLinkAndRename_data();
     void signalBetweenLinkAndRename();
     void folderFlushFails();
+    void failureBesideTheRules_data();
+    void failureBesideTheRules();
     void writableButUnreadableFolder();
     void longNames_data();
     void longNames();
@@ -759,6 +761,37 @@ void TestFaults::folderFlushFails() {
     QCOMPARE(outcome.errors, QByteArray("kestrov: set1.fen: Error 5 Input/output error\n"));
     QCOMPARE(outcome.status, 1);
     QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen"}));
+}
+
+void TestFaults::failureBesideTheRules_data() {
+    QTest::addColumn<QStringList>("straceOptions");
+
+    // The output reaches the disk as it grows (40 MB of input makes more
+    // than one flush), written while the rules go on.
+    QTest::newRow("a flush as the output grows")
+        << QStringList({"-e", "trace=fsync", "-e", "inject=fsync:error=EIO:when=1"});
+    // The input is read ahead of the rules; its third block cannot be.
+    QTest::newRow("a read ahead of the rules")
+        << QStringList({"-P", "INPUT", "-e", "trace=read", "-e", "inject=read:error=EIO:when=3"});
+}
+
+// A failure of the reading or the writing that goes on beside the rules ends
+// the run with that failure, the old .PGN kept and no temporary left.
+void TestFaults::failureBesideTheRules() {
+    QFETCH(QStringList, straceOptions);
+    if (Strace().isEmpty())
+        QSKIP("strace is not installed");
+    QTemporaryDir dir;
+    QVERIFY(!WriteOrdinaryRecords(dir.filePath("big.fen"), 40).startsWith("<not"));
+    QVERIFY(WriteFile(dir.filePath("BIG.PGN"), OldOutput));
+    straceOptions.replaceInStrings("INPUT", dir.filePath("big.fen"));
+    const Outcome outcome =
+        RunProgram(dir.path(), {"/NOUI", "big.fen"}, 0,
+                   QStringList({Strace(), "-f", "-qq", "-o", "/dev/null"}) + straceOptions);
+    QCOMPARE(outcome.errors, QByteArray("kestrov: big.fen: Error 5 Input/output error\n"));
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(Entries(dir.path()), QStringList({"BIG.PGN", "big.fen"}));
+    QCOMPARE(ReadFile(dir.filePath("BIG.PGN")), OldOutput);
 }
 
 // A folder that may be written and entered but not read (0300) cannot be
