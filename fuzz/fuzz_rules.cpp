@@ -20,12 +20,15 @@
 // byte, and the rules fed from it into small output blocks passed to a sink
 // must write the same text, in both formats; so must lines longer than a
 // small limit, passed through the rules in steps. A sink that fails must keep
-// its failure. The sizes come from a hash of the input, so a finding replays
-// exactly.
+// its failure. One input in eight is also converted as the program does, from
+// a file, read ahead and written by threads of their own in small blocks: the
+// .PGN must hold the same text. The sizes come from a hash of the input, so a
+// finding replays exactly.
 
 #include "converter.h"
 #include "line_reader.h"
 #include "long_line.h"
+#include "module1.h"
 #include "output_text.h"
 
 #include <algorithm>
@@ -36,6 +39,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -628,6 +633,52 @@ void CheckFailingSink(const std::vector<std::string_view>& lines, std::string_vi
     Check(sink.Failed() || sink.Received() == expected, "a sink that never failed lost text");
 }
 
+// The fuzzer's own scratch folder, made at the first use and removed at exit
+// (its name is kept for that, never destroyed).
+const std::string& ScratchFolder() {
+    static const std::string& folder = *[] {
+        auto* made = new std::string(
+            (std::filesystem::temp_directory_path() / "kestrov-fuzz.XXXXXX").string());
+        Check(mkdtemp(made->data()) != nullptr, "no scratch folder", std::strerror(errno));
+        std::atexit([] { std::filesystem::remove_all(ScratchFolder()); });
+        return made;
+    }();
+    return folder;
+}
+
+// The whole run as the program makes it, on a file: read ahead of the rules
+// by one thread and written by another, in blocks small enough that they
+// change hands many times. The .PGN holds the text, or there is none when
+// the text is too short.
+void CheckThreadedRun(std::string_view bytes, std::string_view expected, OutputFormat format,
+                      Random& random) {
+    const std::string input = ScratchFolder() + "/run.fen";
+    const std::string output = ScratchFolder() + "/RUN.PGN";
+    std::filesystem::remove(output);
+    {
+        std::ofstream file(input, std::ios::binary | std::ios::trunc);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        Check(file.good(), "the input file could not be written");
+    }
+    BatchServices services;
+    const Module1::RunOptions options{.inputBlock = random.Size(bytes.size() + 1),
+                                      .outputBlock = random.Size(64),
+                                      .format = format};
+    const RunReport report = Module1::ConvertFile(input, services, options);
+    if (expected.size() < 10) {
+        Check(report.outcome == RunOutcome::NothingToConvert,
+              "a text too short to write was not refused");
+        Check(!std::filesystem::exists(output), "a text too short to write made a file");
+        return;
+    }
+    Check(report.outcome == RunOutcome::Written, "the run did not write its text",
+          report.message ? report.message->text : std::string());
+    std::ifstream file(output, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+    Check(written == expected, "the run wrote another text than the rules", written);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -647,5 +698,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckBlockReader(bytes, input, standard, OutputFormat::Standard, random);
     CheckLongLines(bytes, standard, OutputFormat::Standard, random);
     CheckFailingSink(lines, standard, OutputFormat::Standard, random);
+    // A whole run writes and flushes a file: one input in eight, either format.
+    switch (random.Between(0, 15)) {
+    case 0:
+        CheckThreadedRun(bytes, text, OutputFormat::Original, random);
+        break;
+    case 1:
+        CheckThreadedRun(bytes, standard, OutputFormat::Standard, random);
+        break;
+    default:
+        break;
+    }
     return 0;
 }
