@@ -32,9 +32,10 @@ using namespace Kestrov;
 namespace {
 
 constexpr int Rounds = 3;
-// Of the fastest run's time: a run can be faster than the one measured, so an
-// Esc late in the run could come after it.
-constexpr double EscAt[] = {0.1, 0.2, 0.3, 0.4, 0.5};
+// Of the fastest run's time, over the whole run up to its final flush and
+// rename: a run can be faster than the one measured, so a late Esc may come
+// after it (and is then no sample).
+constexpr double EscAt[] = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.95, 0.98, 0.99};
 
 using Clock = std::chrono::steady_clock;
 
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
     }
     std::printf("batch conversion (kestrov /NOUI): %.3f s (best of %d)\n", batch, Rounds);
     std::printf("through the window (drop):        %.3f s (best of %d)\n", window, Rounds);
-    std::printf("window / batch: %.2fx (target: within 1.25x)\n", window / batch);
+    std::printf("window / batch: %.2fx (target: within 1.10x)\n", window / batch);
 
     QFile::remove(output);
     std::vector<double> answered;
@@ -176,7 +177,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf(
-        "Esc in the middle of a run, %zu runs: answered within %.1f ms at most "
+        "Esc at moments over the whole run, %zu runs: answered within %.1f ms at most "
         "(median %.1f ms), the run stopped within %.1f ms (target: 50 ms)\n",
         answered.size(), *std::max_element(answered.begin(), answered.end()),
         [&] {
