@@ -26,8 +26,10 @@ held() {
     # The reader's reads of the input only; the program's other reads (its
     # libraries at start) go at full speed.
     [[ $call == read ]] && only=(-P "$folder/set1.fen")
-    strace -f -qq -o /dev/null "${only[@]}" -e trace="$call" \
-        -e inject="$call:delay_enter=$hold_us:when=1" "$slow_run" "$mode" "$call" "$folder/set1.fen"
+    # LeakSanitizer (in a sanitizer build) cannot look at a traced process.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        strace -f -qq -o /dev/null "${only[@]}" -e trace="$call" \
+            -e inject="$call:delay_enter=$hold_us:when=1" "$slow_run" "$mode" "$call" "$folder/set1.fen"
 }
 
 expect_line() { # OUTPUT LINE
