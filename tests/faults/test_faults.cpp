@@ -610,7 +610,10 @@ void TestFaults::inputChangedWhileRead() {
         QVERIFY(WriteFile(dir.filePath("BIG.PGN"), OldOutput));
 
         ProgramRun run(dir.path(), {"/NOUI", "big.fen"});
-        QVERIFY2(WaitUntilReading(run, big), "the program ended before it could be stopped");
+        // Writing shows that the input was measured and is being read; its
+        // open alone does not (the measuring follows it).
+        QVERIFY2(!WaitUntilWriting(run, dir.path()).isEmpty(),
+                 "the program ended before it could be stopped");
         kill(run.Pid(), SIGSTOP);
         siginfo_t info{};
         QCOMPARE(waitid(P_PID, static_cast<id_t>(run.Pid()), &info, WSTOPPED | WNOWAIT), 0);
