@@ -379,15 +379,15 @@ void TestFaults::diskFull() {
     QVERIFY(ReadFile(mountPoint + "/set1.fen") == input);
 }
 
-// The output goes to disk in blocks of 256 KiB; a file size limit (ulimit -f)
+// The output goes to disk in blocks of 1 MiB; a file size limit (ulimit -f)
 // of two and a half blocks makes the third block's write fail, as a disk that
 // fills up in the middle of a run would. The limit's signal, SIGXFSZ, must not
 // end the program.
 void TestFaults::writeFailsOnTheThirdBlock() {
-    constexpr rlim_t Limit = 640 * 1024;
+    constexpr rlim_t Limit = 2560 * 1024;
     QTemporaryDir dir;
     QByteArray input;
-    for (int i = 0; input.size() < 1024 * 1024; ++i)
+    for (int i = 0; input.size() < 4 * 1024 * 1024; ++i)
         input += "[Event \"Study " + QByteArray::number(i) + "\"]\r\n[White \"Mate in 2\"]\r\n" +
                  "8/8/8/8/8/8/6k1/4K2R\r\n";
     QVERIFY(WriteFile(dir.filePath("set1.fen"), input));
