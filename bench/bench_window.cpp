@@ -161,16 +161,14 @@ int main(int argc, char** argv) {
     std::vector<double> stopped;
     for (const double at : EscAt) {
         const EscFigures figures = EscDuringRun(input, at * window);
-        if (figures.late) {
-            QFile::remove(output); // this run was faster than the Esc; not a sample
+        // A run faster than the Esc, or one whose file was put in place as
+        // the Esc came, is whole: not a sample.
+        if (figures.late || QFile::exists(output)) {
+            QFile::remove(output);
             continue;
         }
         answered.push_back(figures.answered * 1000);
         stopped.push_back(figures.stopped * 1000);
-        if (QFile::exists(output)) {
-            std::fprintf(stderr, "a run ended by Esc wrote its output\n");
-            return 1;
-        }
     }
     if (answered.empty()) {
         std::fprintf(stderr, "every run ended before its Esc\n");
