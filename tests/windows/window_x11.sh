@@ -389,20 +389,22 @@ running || fail "the program ended after nothing to convert"
 # pipe that delivers part of a file and then waits, so the run is surely under
 # way (its temporary has appeared) and cannot finish alone.
 record=$'[Event "Study"]\r\n[Site "Kestrov"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n\r\n'
-for _ in $(seq 12); do record+=$record; done # 4096 records: more than one block of output
+for _ in $(seq 14); do record+=$record; done # 16384 records: more than one 1 MiB block of output
 printf '%s' "$record" >"$work/part.fen"
 stop_mid_run() { # name how...
     local name=$1
     shift
     mkfifo "$work/$name.fen" "$work/more"
-    (cat "$work/part.fen" "$work/more" >"$work/$name.fen" 2>/dev/null || true) &
+    # Background writers do not hold the prefix's lock: one left blocked on
+    # its FIFO by a failing test would keep the next window test waiting.
+    (cat "$work/part.fen" "$work/more" >"$work/$name.fen" 2>/dev/null || true) {lock}>&- &
     pids+=($!)
     drop "$work/$name.fen"
     eventually eval 'compgen -G "$work/.kestrov-*.tmp" >/dev/null' ||
         fail "the run of $name.fen did not start: $(ls -A "$work")"
     "$@"
     # More input: the run reads on, runs the window's events and meets the end.
-    (cat "$work/part.fen" >"$work/more" 2>/dev/null || true) &
+    (cat "$work/part.fen" >"$work/more" 2>/dev/null || true) {lock}>&- &
     pids+=($!)
     expect_end "$name in the middle of a run" 0
     local leftovers
