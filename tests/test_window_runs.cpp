@@ -34,6 +34,11 @@ struct Window : FakeServices {
                [this, &folder](int status) {
                    // The program's own end never returns: a second one is a fault.
                    log.push_back((entriesAtEnd ? "ended again " : "end ") + std::to_string(status));
+                   // The end of the process takes the files of stopped runs'
+                   // writers with it (Windows deletes a temporary once its
+                   // handle is closed); here the program goes on, so they
+                   // are waited for.
+                   Module1::AwaitStoppedRuns();
                    if (!entriesAtEnd)
                        entriesAtEnd = Entries(folder.Path());
                },
