@@ -52,6 +52,15 @@ SystemError OutputWriter::Write(std::string_view bytes) {
     return Error();
 }
 
+// Starts the writer with the first bytes; a thread that cannot start is the
+// run's failure.
+SystemError OutputWriter::StartWriter() {
+    if (SystemError error = worker_.Start([shared = shared_] { WriteBlocks(shared); });
+        error.Failed())
+        return Fail(std::move(error));
+    return {};
+}
+
 SystemError OutputWriter::Pass(std::string& block) {
     return Queue(block);
 }
@@ -61,9 +70,8 @@ SystemError OutputWriter::Queue(std::string& block) {
         block.clear();
         return {};
     }
-    if (SystemError error = worker_.Start([shared = shared_] { WriteBlocks(shared); });
-        error.Failed())
-        return Fail(std::move(error));
+    if (SystemError error = StartWriter(); error.Failed())
+        return error;
     // Room for one more block; a failed or stopped run writes nothing more.
     const bool room = worker_.Await(
         [&] { return shared_->queue.size() < BlocksInFlight || shared_->error.Failed(); });
@@ -88,9 +96,8 @@ SystemError OutputWriter::Commit(std::string_view lastBytes) {
         return error;
     if (Stopped())
         return {};
-    if (SystemError error = worker_.Start([shared = shared_] { WriteBlocks(shared); });
-        error.Failed())
-        return Fail(std::move(error));
+    if (SystemError error = StartWriter(); error.Failed())
+        return error;
     {
         std::lock_guard lock(shared_->mutex);
         shared_->commitAsked = true;

@@ -55,6 +55,7 @@ class OutputWriter : public OutputSink {
 
     static void WriteBlocks(std::shared_ptr<Shared> shared);
 
+    SystemError StartWriter();
     SystemError Queue(std::string& block);
 
     std::shared_ptr<Shared> shared_;

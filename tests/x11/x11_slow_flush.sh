@@ -42,8 +42,8 @@ eventually xdotool search --onlyvisible --name '^Kestrov$' >"$work/window" ||
 window=$(head -1 "$work/window")
 kestrov_pid=$(pgrep -P "$strace_pid")
 
-in_flush() { # a thread of the program is inside fsync
-    grep -qs "^$(printf '%d' 74) " /proc/"$kestrov_pid"/task/*/syscall
+in_flush() { # a thread of the program is inside fsync (system call 74)
+    grep -qs '^74 ' /proc/"$kestrov_pid"/task/*/syscall
 }
 EVENTUALLY_SECONDS=20 eventually in_flush || fail "the program never reached its flush"
 
