@@ -1,8 +1,8 @@
 // Kestrov — conversions without a window.
 
 #include "batch.h"
+#include "job.h"
 #include "message_line.h"
-#include "module1.h"
 #include "window_module.h"
 
 #include <cstdio>
@@ -30,13 +30,12 @@ void WriteStandardError(std::string_view text) {
 }
 
 ExitStatus RunBatch(NativeView commandLine, int& argc, char** argv) {
-    BatchServices services;
     const NativeString path = BatchInputPath(commandLine);
-    const RunReport report = Module1::ConvertFile(path, services);
-    if (const auto& message = report.message) {
+    const RunReport report = RunJob(path, {});
+    if (const std::optional<RunMessage> message = report.Message()) {
         if (!DisplayVariableSet() ||
-            !ShowMessageOnDisplay(message->text, message->icon, argc, argv))
-            WriteStandardError(MessageLine(path, message->text));
+            !ShowMessageOnDisplay(message->Text("\r\n"), message->icon, argc, argv))
+            WriteStandardError(MessageLine(path, *message));
     }
     return report.Status();
 }

@@ -1,8 +1,8 @@
 // Kestrov — "--batch FILE...": conversions of several files without a window.
 
 #include "batch_files.h"
+#include "job.h"
 #include "message_line.h"
-#include "module1.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,12 +17,12 @@ constexpr std::string_view ClearLine = "\r\033[K";
 
 // The progress of a "--batch" run on a terminal: one line, redrawn a few
 // times a second, naming the file, its percentage and how many files are done.
-class TerminalProgress : public RunServices {
+class TerminalProgress {
   public:
     TerminalProgress(bool shown, const LineWriter& write) : shown_(shown), write_(write) {}
 
     void Start(NativeView path, std::size_t index, std::size_t count) {
-        prefix_ = "kestrov: " + Platform::PathForDisplay(path) + ": ";
+        prefix_ = "kestrov: " + PathInMessage(path) + ": ";
         suffix_ = " (file " + std::to_string(index + 1) + " of " + std::to_string(count) + ")";
         lastDrawn_ = {};
     }
@@ -34,7 +34,8 @@ class TerminalProgress : public RunServices {
         drawn_ = false;
     }
 
-    void SetProgressText(std::string_view text) override {
+    // Called on the job's thread, while the caller waits for the job.
+    void SetProgressText(std::string_view text) {
         const auto now = std::chrono::steady_clock::now();
         // "0%" after a failure is for the window's label; its message follows.
         if (!shown_ || !text.ends_with(" %") || now - lastDrawn_ < ProgressRedraw)
@@ -43,8 +44,6 @@ class TerminalProgress : public RunServices {
         drawn_ = true;
         write_(std::string(ClearLine) + prefix_ + std::string(text) + suffix_);
     }
-
-    bool KeepGoing() override { return true; }
 
   private:
     bool shown_;
@@ -66,13 +65,13 @@ ExitStatus RunBatchFiles(const Invocation& invocation, bool terminal, const Line
     for (std::size_t index = 0; index < count; ++index) {
         const NativeString& path = invocation.files[index];
         progress.Start(path, index, count);
-        const RunReport report = Module1::ConvertFile(path, progress, options);
+        const RunReport report = RunJob(
+            path, options, [&progress](std::string_view text) { progress.SetProgressText(text); });
         progress.Clear();
         if (report.outcome == RunOutcome::Written && !invocation.quiet)
-            write(MessageLine(path, "written as " +
-                                        Platform::PathForDisplay(Module1::OutputPathFor(path))));
-        if (report.message)
-            write(MessageLine(path, report.message->text));
+            write(MessageLine(path, "written as " + PathInMessage(Module1::OutputPathFor(path))));
+        if (const std::optional<RunMessage> message = report.Message())
+            write(MessageLine(path, *message));
         worst = std::max(worst, report.Status());
     }
     return worst;

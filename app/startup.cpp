@@ -102,6 +102,12 @@ void WireWindow(Form1& form, WindowServices& services) {
                      [&services] { services.EndProgram(ExitWritten); });
     QObject::connect(&form, &Form1::EscPressed, &form,
                      [&services] { services.EndProgram(ExitWritten); });
+    // A close from the window manager, or the desktop session ending, ends
+    // the program as "Exit" does: the runs stop and nothing is written.
+    QObject::connect(&form, &Form1::CloseRequested, &form,
+                     [&services] { services.EndProgram(ExitWritten); });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form,
+                     [&services] { services.EndProgram(ExitWritten); });
 }
 
 void PreparePlatform() {

@@ -37,7 +37,8 @@ bool KestrovShowMessageBox(const char* text, std::size_t length, bool critical, 
     if (Kestrov::HasNoDisplay())
         return false;
     Kestrov::ShowMessageBox(
-        std::string_view(text, length),
-        critical ? Kestrov::MessageIcon::Critical : Kestrov::MessageIcon::Exclamation, nullptr);
+        {{std::string(text, length)},
+         critical ? Kestrov::MessageIcon::Critical : Kestrov::MessageIcon::Exclamation},
+        nullptr);
     return true;
 }

@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <optional>
 #include <string>
 
 namespace Kestrov::Module1 {
@@ -39,18 +38,6 @@ bool HasFenExtension(NativeView path) {
     return std::equal(tail.begin(), tail.end(), Extension.begin(), [](NativeChar unit, char want) {
         return (unit >= 'a' && unit <= 'z' ? unit - ('a' - 'A') : unit) == want;
     });
-}
-
-// What a written file lacks, in the standard format: position lines whose
-// first field is no board a reader could set up.
-std::optional<RunMessage> LeftOutMessage(std::uint64_t positionsLeftOut) {
-    if (positionsLeftOut == 0)
-        return std::nullopt;
-    const std::string count = std::to_string(positionsLeftOut);
-    return RunMessage{positionsLeftOut == 1
-                          ? "1 position was left out: its line holds no valid board."
-                          : count + " positions were left out: their lines hold no valid board.",
-                      MessageIcon::Exclamation};
 }
 
 // The percentage went out of range: the file grew while it was read.
@@ -152,14 +139,16 @@ void AwaitStoppedRuns() {
     Worker::AwaitLeftAlone();
 }
 
+RunReport FailureReport(SystemError error) {
+    return {.outcome = RunOutcome::Failed, .error = std::move(error), .positionsLeftOut = 0};
+}
+
 RunReport ConvertFile(NativeView inputPath, RunServices& services, const RunOptions& options) {
     // The file is opened under its own name, since a file system may tell
     // upper from lower case; only the output name is upper case.
     if (!HasFenExtension(inputPath)) {
         services.SetProgressText(StartProgress);
-        return {.outcome = RunOutcome::WrongExtension,
-                .message = RunMessage{"Please enter a FEN file!", MessageIcon::Critical},
-                .endProgram = true};
+        return {.outcome = RunOutcome::WrongExtension, .error = {}, .positionsLeftOut = 0};
     }
     Conversion conversion;
     try {
@@ -168,29 +157,10 @@ RunReport ConvertFile(NativeView inputPath, RunServices& services, const RunOpti
         // Whatever the run had built is gone by now, the temporary included.
         conversion = Failure(Platform::OutOfMemoryError());
     }
-    switch (conversion.outcome) {
-    case RunOutcome::Failed:
+    if (conversion.outcome == RunOutcome::Failed)
         services.SetProgressText(StartProgress);
-        return {.outcome = RunOutcome::Failed,
-                .message = RunMessage{"Error " + std::to_string(conversion.error.code) + "\r\n" +
-                                          conversion.error.description,
-                                      MessageIcon::Critical},
-                .endProgram = false};
-    case RunOutcome::NothingToConvert:
-        return {.outcome = RunOutcome::NothingToConvert,
-                .message = RunMessage{"Conversion failed due to invalid FEN file!",
-                                      MessageIcon::Exclamation},
-                .endProgram = false,
-                .positionsLeftOut = conversion.positionsLeftOut};
-    case RunOutcome::Stopped:
-        return {.outcome = RunOutcome::Stopped, .message = {}, .endProgram = true};
-    case RunOutcome::Written:
-    case RunOutcome::WrongExtension:
-        break;
-    }
-    return {.outcome = RunOutcome::Written,
-            .message = LeftOutMessage(conversion.positionsLeftOut),
-            .endProgram = false,
+    return {.outcome = conversion.outcome,
+            .error = std::move(conversion.error),
             .positionsLeftOut = conversion.positionsLeftOut};
 }
 

@@ -33,6 +33,10 @@ RunReport ConvertFile(NativeView inputPath, RunServices& services, const RunOpti
 // Waits until the temporaries of stopped runs are gone.
 void AwaitStoppedRuns();
 
+// The report of a run that failed with `error` before or outside its
+// conversion (no thread to run it on, say).
+RunReport FailureReport(SystemError error);
+
 // The output path for an input path: the folder as given, the file name
 // upper-cased with its last four characters turned into ".PGN". Only
 // meaningful for a name that ends in ".FEN" in any case.

@@ -1,19 +1,28 @@
-// Kestrov — what a conversion run reports when it returns.
+// Kestrov — what a conversion run reports when it returns: data, which each
+// front end turns into text its own way (a message box, a line on standard
+// error).
 
 #pragma once
+
+#include "native_types.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Kestrov {
 
 enum class MessageIcon { Critical, Exclamation };
 
-// A modal message for the user: the front end shows it its own way.
+// A modal message for the user, in lines; the front end shows it its own way.
 struct RunMessage {
-    std::string text; // UTF-8; lines separated by CR LF
+    std::vector<std::string> lines; // UTF-8
     MessageIcon icon;
+
+    // The lines joined by `separator`: CR LF in a box, a blank in a line of text.
+    std::string Text(std::string_view separator) const;
 };
 
 enum class RunOutcome {
@@ -35,13 +44,15 @@ enum ExitStatus : int {
 
 struct RunReport {
     RunOutcome outcome = RunOutcome::Written;
-    std::optional<RunMessage> message; // to show once the run has returned
-    // The program must end, even with a window: after a wrong extension, and
-    // after a run that stopped because the program is ending.
-    bool endProgram = false;
+    SystemError error; // for RunOutcome::Failed
     // In the standard format: position lines not written, for want of a board.
     std::uint64_t positionsLeftOut = 0;
 
+    // The message to show once the run has returned, if any.
+    std::optional<RunMessage> Message() const;
+    // True when the program must end, even with a window: after a wrong
+    // extension, and after a run that stopped because the program is ending.
+    bool EndsProgram() const;
     ExitStatus Status() const;
 };
 

@@ -672,7 +672,7 @@ void CheckThreadedRun(std::string_view bytes, std::string_view expected, OutputF
         return;
     }
     Check(report.outcome == RunOutcome::Written, "the run did not write its text",
-          report.message ? report.message->text : std::string());
+          report.Message() ? report.Message()->Text("\r\n") : std::string());
     std::ifstream file(output, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(file)),
                               std::istreambuf_iterator<char>());

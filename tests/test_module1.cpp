@@ -50,8 +50,8 @@ TEST_CASE("run: converts beside the input and reports it written") {
     FakeServices services;
     const RunReport report = Convert(dir.File("set1.fen"), services);
     CHECK_EQ(report.outcome, RunOutcome::Written);
-    CHECK(!report.message);
-    CHECK(!report.endProgram);
+    CHECK(!report.Message());
+    CHECK(!report.EndsProgram());
     CHECK_EQ(report.Status(), ExitWritten);
     CHECK_EQ(ReadBytes(dir.File("SET1.PGN")), WorkedOutput);
     CHECK_EQ(Entries(dir.Path()), Names({"SET1.PGN", "set1.fen"}));
@@ -235,9 +235,9 @@ TEST_CASE("run: a program end during the run writes nothing and leaves no tempor
     services.onPump = [&] { return services.pumps < 10; };
     const RunReport report = Convert(dir.File("set1.fen"), services, SmallBlocks);
     CHECK_EQ(report.outcome, RunOutcome::Stopped);
-    CHECK(report.endProgram);
+    CHECK(report.EndsProgram());
     CHECK_EQ(report.Status(), ExitWritten);
-    CHECK(!report.message);
+    CHECK(!report.Message());
     CHECK_EQ(ReadBytes(dir.File("SET1.PGN")), "old output");
     CHECK_EQ(Entries(dir.Path()), Names({"SET1.PGN", "set1.fen"}));
 }
@@ -314,7 +314,7 @@ TEST_CASE("run: the standard format, chosen per run, counts the positions it lea
     FakeServices services;
     const RunReport report = Convert(dir.File("set.fen"), services);
     CHECK_EQ(report.positionsLeftOut, 0u);
-    CHECK(!report.message);
+    CHECK(!report.Message());
     CHECK_EQ(ReadBytes(dir.File("SET.PGN")),
              "[Event \"Study 1\"]\r\n[White \"White to move\"]\r\n"
              "[FEN \"8/8/8/8/8/8/6k1/4K2R w\"]\r\n*\r\n[Event \"Broken\"]\r\n"

@@ -234,6 +234,11 @@ void Form1::keyPressEvent(QKeyEvent* event) {
     // Every other key is ignored.
 }
 
+void Form1::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit CloseRequested();
+}
+
 void Form1::ChooseFile() {
     if (chooser_) {
         chooser_->raise();

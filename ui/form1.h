@@ -57,12 +57,16 @@ class Form1 : public QWidget {
     // "Exit" was clicked; the window is already closed.
     void ExitClicked();
     void EscPressed();
+    // The window is being closed: by "Exit", by the window manager (Alt+F4,
+    // its menu's Close) or by the end of the desktop session.
+    void CloseRequested();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -1,9 +1,9 @@
-// Kestrov — the services a conversion run gets from the window.
+// Kestrov — the Qt window's side of the window session: what the session
+// asks of the window, done with Qt, and the window's events handed to it.
 
 #pragma once
 
-#include "run_services.h"
-#include "window_runs.h"
+#include "window_session.h"
 
 class QWidget;
 
@@ -11,26 +11,32 @@ namespace Kestrov {
 
 class Form1;
 
-class WindowServices : public WindowRunServices {
+class WindowServices {
   public:
     struct Options {
         // Ends the program; empty: end the process. A test may pass one that
         // records the end and returns.
-        WindowRuns::EndFunction end;
+        std::function<void(int status)> end;
     };
 
     WindowServices(Form1& form, Options options);
 
-    void SetProgressText(std::string_view text) override;
-    bool KeepGoing() override;
+    WindowSession& Session() { return session_; }
+
+    // A dropped or chosen file converts at once, even during another run.
+    void Convert(NativeView path) { session_.Drop(path); }
+    // Exit, Esc, a close: every run stops, and the program ends.
+    void EndProgram(int status) { session_.RequestEnd(status); }
+    // The format of the conversions that start from now on.
+    void SetFormat(OutputFormat format) { session_.SetFormat(format); }
+    OutputFormat Format() const { return session_.Format(); }
 
   private:
-    [[noreturn]] void End(int status);
-
     Form1& form_;
+    WindowSession session_;
 };
 
 // Shows a message as a modal box titled "Kestrov" over `parent` (or none).
-void ShowMessageBox(std::string_view text, MessageIcon icon, QWidget* parent);
+void ShowMessageBox(const RunMessage& message, QWidget* parent);
 
 } // namespace Kestrov

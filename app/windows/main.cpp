@@ -10,7 +10,7 @@
 #include "form1.h"
 #include "message_line.h"
 #include "messages.h"
-#include "module1.h"
+#include "job.h"
 #include "platform.h"
 #include "settings.h"
 #include "window_services.h"
@@ -28,11 +28,10 @@ constexpr char NoDisplay[] = "kestrov: no display to open the window on; to conv
                              "window use: kestrov /NOUI FILE.FEN\r\n";
 
 int RunBatch(NativeView commandLine) {
-    BatchServices services;
     const NativeString path = BatchInputPath(commandLine);
-    const RunReport report = Module1::ConvertFile(path, services);
-    if (report.message)
-        ShowBatchMessage(*report.message, MessageLine(path, report.message->text));
+    const RunReport report = RunJob(path, {});
+    if (const std::optional<RunMessage> message = report.Message())
+        ShowBatchMessage(*message, MessageLine(path, *message));
     return report.Status();
 }
 

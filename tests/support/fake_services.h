@@ -36,11 +36,11 @@ inline RunReport Convert(NativeView path, FakeServices& services,
     // end here, with the writer's file.
     if (report.outcome == RunOutcome::Stopped)
         Module1::AwaitStoppedRuns();
-    if (report.message)
+    if (const std::optional<RunMessage> message = report.Message())
         services.log.push_back(
-            (report.message->icon == MessageIcon::Critical ? "critical " : "exclamation ") +
-            report.message->text);
-    if (report.endProgram)
+            (message->icon == MessageIcon::Critical ? "critical " : "exclamation ") +
+            message->Text("\r\n"));
+    if (report.EndsProgram())
         services.log.push_back("end " + std::to_string(report.Status()));
     return report;
 }

@@ -148,7 +148,7 @@ TEST_CASE("a conversion writes a visible .PGN and leaves no temporary") {
             FakeServices services;
             const RunReport report = Convert(folder / row.input, services);
             CHECK(report.outcome == RunOutcome::Written);
-            CHECK(!report.message);
+            CHECK(!report.Message());
             CHECK(!services.progress.empty() && services.progress.back() == "100 %");
             CHECK_EQ(ReadWholeFile(folder / row.output), WorkedOutput);
             // The temporary was hidden; the finished file must not be.
@@ -193,8 +193,8 @@ TEST_CASE("a .PGN that cannot be replaced is kept, with the system's error and n
             if (holder != INVALID_HANDLE_VALUE)
                 CloseHandle(holder);
             CHECK(report.outcome == RunOutcome::Failed);
-            REQUIRE(report.message.has_value());
-            const std::string& message = report.message->text;
+            REQUIRE(report.Message().has_value());
+            const std::string& message = report.Message()->Text("\r\n");
             const std::string prefix = "Error " + std::to_string(row.code) + "\r\n";
             const std::string otherPrefix = "Error " + std::to_string(row.otherCode) + "\r\n";
             CHECK(message.starts_with(prefix) || message.starts_with(otherPrefix));
@@ -298,7 +298,7 @@ TEST_CASE("long names and long paths convert") {
             FakeServices services;
             const RunReport report = Convert(input, services);
             CHECK(report.outcome == RunOutcome::Written);
-            CHECK(!report.message);
+            CHECK(!report.Message());
             std::wstring output = made;
             for (const wchar_t c : row.stem)
                 output += static_cast<wchar_t>(c >= L'a' && c <= L'z' ? c - 32 : c);

@@ -64,7 +64,7 @@ void ShowMessageBox(const RunMessage& message, HWND owner) {
     const UINT style = MB_OK |
                        (message.icon == MessageIcon::Critical ? MB_ICONSTOP : MB_ICONEXCLAMATION) |
                        (owner ? 0u : MB_SETFOREGROUND);
-    MessageBoxW(owner, Platform::WideFromUtf8(message.text).c_str(), L"Kestrov", style);
+    MessageBoxW(owner, Platform::WideFromUtf8(message.Text("\r\n")).c_str(), L"Kestrov", style);
 }
 
 bool WriteForScript(DWORD stream, std::string_view text) {

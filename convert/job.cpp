@@ -1,0 +1,66 @@
+// Kestrov — a conversion run on a thread of its own.
+
+#include "job.h"
+
+#include <system_error>
+#include <utility>
+
+namespace Kestrov {
+
+namespace {
+
+// What a job's run asks of its surroundings: its progress goes to the job's
+// events, and it goes on until the job is asked to stop.
+class JobServices : public RunServices {
+  public:
+    JobServices(std::stop_token stop, const Job::Events& events)
+        : stop_(std::move(stop)), events_(events) {}
+
+    void SetProgressText(std::string_view text) override {
+        if (events_.progress)
+            events_.progress(text);
+    }
+    bool KeepGoing() override { return !stop_.stop_requested(); }
+
+  private:
+    std::stop_token stop_;
+    const Job::Events& events_;
+};
+
+RunReport ThreadFailure(const std::system_error& error) {
+    return Module1::FailureReport({error.code().value(), error.code().message()});
+}
+
+} // namespace
+
+Job::Job(NativeString path, Module1::RunOptions options, Events events) {
+    try {
+        thread_ = std::jthread(Run, std::move(path), options, events);
+    } catch (const std::system_error& error) {
+        if (events.progress)
+            events.progress("0%");
+        if (events.finished)
+            events.finished(ThreadFailure(error));
+    }
+}
+
+void Job::Run(std::stop_token stop, NativeString path, Module1::RunOptions options, Events events) {
+    JobServices services(std::move(stop), events);
+    const RunReport report = Module1::ConvertFile(path, services, options);
+    if (events.finished)
+        events.finished(report);
+}
+
+RunReport RunJob(NativeView path, const Module1::RunOptions& options,
+                 std::function<void(std::string_view text)> progress) {
+    RunReport report;
+    {
+        Job job(NativeString(path), options,
+                {.progress = std::move(progress),
+                 .finished = [&report](const RunReport& ended) { report = ended; }});
+        job.Wait();
+    }
+    return report;
+}
+
+} // namespace Kestrov
