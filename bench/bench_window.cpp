@@ -63,8 +63,15 @@ void DropFile(Form1& form, const QString& path) {
     Testing::SyntheticDrop(form, &data);
 }
 
-// One drop, to the end of its run: the conversion is started by a queued
-// call, which the next round of the event loop makes.
+// Runs the window's event loop until its jobs have reported their end.
+void AwaitJobs(WindowServices& services) {
+    while (services.Session().Running() > 0)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// One drop, to the end of its run: the job is started by a queued call,
+// which the next round of the event loop makes, and its end comes back
+// through the loop.
 double WindowSeconds(const QString& input) {
     Form1 form;
     WindowServices services(form, {.end = [](int) {}});
@@ -74,12 +81,13 @@ double WindowSeconds(const QString& input) {
     const Clock::time_point start = Clock::now();
     DropFile(form, input);
     QApplication::processEvents();
+    AwaitJobs(services);
     return Seconds(Clock::now() - start);
 }
 
 struct EscFigures {
-    double answered = 0; // typed → program end asked for
-    double stopped = 0;  // typed → the run has returned
+    double answered = 0; // typed → the job stopped and the program's end reached
+    double stopped = 0;  // typed → the window's loop knows no running job
     bool late = false;   // the run had already ended when Esc was typed
 };
 
@@ -104,6 +112,7 @@ EscFigures EscDuringRun(const QString& input, double delay) {
     });
     DropFile(form, input);
     QApplication::processEvents();
+    AwaitJobs(services);
     const Clock::time_point returned = Clock::now();
     keyboard.join();
     QApplication::processEvents(); // an Esc that came after the run

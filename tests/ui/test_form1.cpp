@@ -4,8 +4,8 @@
 
 #include "drop.h"
 #include "form1.h"
-#include "startup.h"
 #include "qt_files.h"
+#include "startup.h"
 #include "window_services.h"
 
 #include <QAbstractButton>
@@ -32,6 +32,10 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Kestrov;
 
@@ -212,10 +216,10 @@ bool Drop(Form1& form, const QMimeData* data) {
     return SyntheticDrop(form, data, OverWindow);
 }
 
-// Calls `action` once from the event pump of a running conversion, the first
-// time the progress display is painted showing at least `from` per cent and
-// not yet "100 %". The run repaints the display at each new percentage; the
-// action is queued from that paint and runs at the run's next event pump.
+// Calls `action` once during a running conversion, the first time the
+// progress display is painted showing at least `from` per cent and not yet
+// "100 %". The window repaints the display at each new percentage its job
+// reports; the action is queued from that paint.
 class DuringRun : public QObject {
   public:
     DuringRun(const Form1& form, std::function<void()> action, int from = 1)
@@ -488,7 +492,7 @@ void TestForm1::keys() {
     QTest::keyClick(window.form.windowHandle(), Qt::Key(key));
     QCOMPARE(window.ends, ends ? QList<int>{0} : QList<int>{});
     QVERIFY(!ShownChooser());
-    QVERIFY(window.form.isVisible());
+    QCOMPARE(window.form.isVisible(), !ends); // the end takes the window off the screen at once
     QCOMPARE(Background(window.form.Label1), LightGrey);
     QCOMPARE(window.form.Label3->text(), QStringLiteral("0%"));
 }
@@ -537,10 +541,11 @@ void TestForm1::drops() {
     QVERIFY(window.exposed);
     MessageCatcher catcher;
     QCOMPARE(Drop(window.form, data.get()), accepted);
-    // The run starts only after the drop has been answered, and ends within
-    // one round of the event loop.
+    // The run starts only after the drop has been answered, in the next
+    // round of the event loop, and reports back through the loop.
     QCOMPARE(Entries(dir.path()), QStringList({"a.fen", "b.fen", "c.fen"}));
     QCoreApplication::processEvents();
+    QTRY_COMPARE(window.services.Session().Running(), std::size_t{0});
     QCOMPARE(Entries(dir.path()), folder);
     if (accepted) {
         QCOMPARE(ReadFile(dir.filePath(folder.first())), SmallOutput);
@@ -745,32 +750,34 @@ void TestForm1::endDuringLargeConversionWritesNothing_data() {
 void TestForm1::endDuringLargeConversionWritesNothing() {
     QFETCH(bool, byEsc);
     QTemporaryDir dir;
-    QVERIFY(WriteFile(dir.filePath("large.fen"), MakeLargeFile(50000).input));
+    // A FIFO holds the run in mid-run for as long as the test writes to it:
+    // the output is on its way to the disk, in a temporary that has no name
+    // until it is complete, and the input has not ended.
+    const QByteArray fifo = QFile::encodeName(dir.filePath("large.fen"));
+    QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
 
     Window window;
     QVERIFY(window.exposed);
     QVERIFY(QTest::qWaitForWindowActive(&window.form));
-    // Half-way, the output is on its way to the disk, in a temporary that has
-    // no name until it is complete.
-    QStringList duringRun;
-    DuringRun during(
-        window.form,
-        [&] {
-            duringRun = Entries(dir.path());
-            if (byEsc)
-                QTest::keyClick(window.form.windowHandle(), Qt::Key_Escape);
-            else
-                QTest::mouseClick(window.form.windowHandle(), Qt::LeftButton, {}, OverLabel1);
-        },
-        50);
     // The real program ends the process at this point: the temporary must be
     // gone by then, not only once the test has returned from the run.
     QStringList atEnd;
     window.onEnd = [&] { atEnd = Entries(dir.path()); };
     const std::unique_ptr<QMimeData> data(FileData({dir.filePath("large.fen")}));
     Drop(window.form, data.get());
-    QTRY_COMPARE(window.ends, QList<int>{0});
-    QVERIFY(during.done);
+    QCoreApplication::processEvents();                     // the drop is answered; its job starts
+    const int writer = ::open(fifo.constData(), O_WRONLY); // once the job reads it
+    QVERIFY(writer >= 0);
+    const QByteArray input = MakeLargeFile(5000).input;
+    QCOMPARE(::write(writer, input.constData(), static_cast<std::size_t>(input.size())),
+             static_cast<ssize_t>(input.size()));
+    const QStringList duringRun = Entries(dir.path());
+    if (byEsc)
+        QTest::keyClick(window.form.windowHandle(), Qt::Key_Escape);
+    else
+        QTest::mouseClick(window.form.windowHandle(), Qt::LeftButton, {}, OverLabel1);
+    QCOMPARE(window.ends, QList<int>{0});
+    ::close(writer);
     QCOMPARE(duringRun, QStringList{"large.fen"});
     QVERIFY(window.form.Label3->text() != u"100 %");
     QCOMPARE(atEnd, QStringList{"large.fen"});
@@ -787,20 +794,13 @@ void TestForm1::dropDuringConversion() {
     QVERIFY(window.exposed);
     const std::unique_ptr<QMimeData> second(FileData({dir.filePath("small.fen")}));
     DuringRun during(window.form, [&] { Drop(window.form, second.get()); });
-    // The second file is done while the first is still being read: seen right
-    // after its run returns, from a slot connected after the window's wiring.
-    bool nested = false;
-    QObject::connect(&window.form, &Form1::FileDropped, [&](const NativeString& path) {
-        if (path.ends_with("small.fen"))
-            nested = QFile::exists(dir.filePath("SMALL.PGN")) &&
-                     !QFile::exists(dir.filePath("LARGE.PGN"));
-    });
-
+    // The second file converts on a job of its own beside the first; which
+    // of the two ends first is theirs to settle.
     const std::unique_ptr<QMimeData> first(FileData({dir.filePath("large.fen")}));
     Drop(window.form, first.get());
     QTRY_VERIFY(QFile::exists(dir.filePath("LARGE.PGN")));
     QVERIFY(during.done);
-    QVERIFY(nested);
+    QTRY_COMPARE(window.services.Session().Running(), std::size_t{0});
     QCOMPARE(ReadFile(dir.filePath("SMALL.PGN")), SmallOutput);
     QCOMPARE(ReadFile(dir.filePath("LARGE.PGN")), large.output);
     QCOMPARE(window.form.Label3->text(), QStringLiteral("100 %"));
@@ -845,7 +845,8 @@ void TestForm1::rawUriLists() {
     QVERIFY(window.exposed);
     MessageCatcher catcher;
     QVERIFY(Drop(window.form, data.get()));
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(); // the drop is answered; its job starts
+    QTRY_COMPARE(window.services.Session().Running(), std::size_t{0});
     QCOMPARE(catcher.messages.size(), 0);
     std::ifstream output(folder + written.toStdString(), std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(output), {}};

@@ -67,6 +67,7 @@ void TestFormatMenu::menuChoosesAndRemembersTheFormat() {
         QCOMPARE(ToggleFromMenu(form), std::optional<bool>(false));
         QCOMPARE(services.Format(), OutputFormat::Standard);
         services.Convert(QFile::encodeName(dir.filePath("set1.fen")).toStdString());
+        QTRY_COMPARE(services.Session().Running(), std::size_t{0});
         QVERIFY(ReadFile(dir.filePath("SET1.PGN")).contains("[SetUp \"1\"]"));
     }
     // The next start remembers; the menu turns it off again.
@@ -77,6 +78,7 @@ void TestFormatMenu::menuChoosesAndRemembersTheFormat() {
     QCOMPARE(ToggleFromMenu(form), std::optional<bool>(true));
     QCOMPARE(services.Format(), OutputFormat::Original);
     services.Convert(QFile::encodeName(dir.filePath("set1.fen")).toStdString());
+    QTRY_COMPARE(services.Session().Running(), std::size_t{0});
     QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), WorkedOutput);
     QCOMPARE(QSettings().value("standardFormat").toBool(), false);
 }

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The window closed by a real window manager (openbox, under Xvfb) in
+# mid-run, with Alt+F4: as "Exit" does, the
+# run stops, the window goes and the program ends at once with status 0,
+# leaving the old .PGN as it was and no temporary, although its input has not
+# ended. The input is a FIFO the test keeps open, so the run cannot end by
+# itself meanwhile.
+#
+# Usage: x11_window_manager_close.sh KESTROV
+set -euo pipefail
+
+program=$1
+
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x11.sh"
+
+for tool in Xvfb xdotool xprop openbox; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (see scripts/packages-test.txt)"
+done
+
+make_scratch
+start_xvfb
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# The window manager keeps its settings and caches in a home of its own.
+mkdir "$work/home"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" \
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wm_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+eventually wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
+
+studies=$(cat "$(dirname "${BASH_SOURCE[0]}")/../../examples/studies.fen")
+
+# How the window manager is asked to close the window: its key binding
+# (Alt+F4); the same close is what its window menu and a taskbar ask for.
+close_with_keys() {
+    xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4
+}
+
+for way in close_with_keys; do
+    folder="$work/$way"
+    mkdir "$folder"
+    mkfifo "$folder/given.fen"
+    printf 'old output' >"$folder/GIVEN.PGN"
+    "$program" "$folder/given.fen" >"$work/kestrov.log" 2>&1 &
+    kestrov_pid=$!
+    pids+=("$kestrov_pid")
+    # Opening the FIFO for writing waits until the program reads it.
+    exec {writer}>"$folder/given.fen"
+    printf '%s\r\n' "$studies" >&"$writer"
+
+    eventually xdotool search --onlyvisible --name '^Kestrov$' >"$work/window" ||
+        fail "no window titled Kestrov on $DISPLAY: $(cat "$work/kestrov.log" "$work/xvfb.log")"
+    window=$(head -1 "$work/window")
+    "$way" "$window"
+
+    process_gone() {
+        ! kill -0 "$kestrov_pid" 2>/dev/null
+    }
+    EVENTUALLY_SECONDS=20 eventually process_gone ||
+        fail "$way: the program went on after the window manager closed its window"
+    status=0
+    wait "$kestrov_pid" || status=$?
+    exec {writer}>&-
+    ((status == 0)) || fail "$way: status $status, not 0: $(cat "$work/kestrov.log")"
+    [[ $(cat "$folder/GIVEN.PGN") == "old output" ]] || fail "$way: the old .PGN was replaced"
+    [[ $(ls -A "$folder" | tr '\n' ' ') == "GIVEN.PGN given.fen " ]] ||
+        fail "$way: left behind: $(ls -A "$folder")"
+done
+echo "PASS"
