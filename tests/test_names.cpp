@@ -232,3 +232,28 @@ TEST_CASE("message lines name the program and the file") {
     CHECK_EQ(MessageLine({}, "Please enter a FEN file!"),
              std::string("kestrov: Please enter a FEN file!\n"));
 }
+
+TEST_CASE("a name holding a control character is quoted, so that its message stays one line") {
+    struct Row {
+        const char* name;
+        std::string path;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"plain", "dir/set 3.fen", "dir/set 3.fen"},
+        {"a quote alone stays", "it's.fen", "it's.fen"},
+        {"a line end", "a\nb.fen", "'a\\nb.fen'"},
+        {"a tab and a carriage return", "a\tb\r.fen", "'a\\tb\\r.fen'"},
+        {"another control character",
+         std::string("a\x01"
+                     "b.fen"),
+         "'a\\001b.fen'"},
+        {"delete", "a\x7f.fen", "'a\\177.fen'"},
+        {"a quote and a backslash beside one", "it's\\\n.fen", "'it\\'s\\\\\\n.fen'"},
+    };
+    for (const Row& row : rows)
+        CHECK_ROW(row.name, CHECK_EQ(PathInMessage(FromUtf8(row.path)), std::string(row.shown)));
+    CHECK_EQ(MessageLine(FromUtf8("a\nb.fen"), RunMessage{{"Error 2", "No such file or directory"},
+                                                          MessageIcon::Critical}),
+             std::string("kestrov: 'a\\nb.fen': Error 2 No such file or directory\n"));
+}

@@ -8,9 +8,9 @@
 #include "batch_files.h"
 #include "command_line.h"
 #include "form1.h"
+#include "job.h"
 #include "message_line.h"
 #include "messages.h"
-#include "job.h"
 #include "platform.h"
 #include "settings.h"
 #include "window_services.h"
@@ -82,23 +82,24 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         return ExitNoDisplay;
     }
     WindowServices services(form);
+    WindowSession& session = services.Session();
     form.SetEvents({
-        .fileDropped = [&services](std::wstring_view path) { services.Convert(path); },
-        .endRequested = [&services] { services.EndProgram(ExitWritten); },
-        .standardFormat = [&services] { return services.Format() == OutputFormat::Standard; },
+        .fileDropped = [&session](std::wstring_view path) { session.Drop(path); },
+        .endRequested = [&session] { session.RequestEnd(ExitWritten); },
+        .standardFormat = [&session] { return session.Format() == OutputFormat::Standard; },
         .standardFormatChosen =
-            [&services](bool standard) {
-                services.SetFormat(standard ? OutputFormat::Standard : OutputFormat::Original);
+            [&session](bool standard) {
+                session.SetFormat(standard ? OutputFormat::Standard : OutputFormat::Original);
                 RememberStandardFormat(standard);
             },
     });
     // The context menu's choice, remembered; --format=standard for this run alone.
     if (invocation.standardFormat || StandardFormatSetting())
-        services.SetFormat(OutputFormat::Standard);
+        session.SetFormat(OutputFormat::Standard);
     form.Show(showCommand);
     // Files named on the command line convert as if dropped, once the window shows.
     for (const NativeString& file : invocation.files)
-        services.Convert(file);
+        session.Drop(file);
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

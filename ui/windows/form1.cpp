@@ -28,7 +28,8 @@ constexpr int LabelFontPixels = 11;
 constexpr int IconResource = 1;
 constexpr wchar_t Escape = 27;
 constexpr wchar_t Enter = 13;
-constexpr wchar_t ControlO = 15; // Ctrl+O's character
+constexpr wchar_t ControlO = 15;         // Ctrl+O's character
+constexpr UINT TaskMessage = WM_APP + 1; // lParam: a task posted by Post
 constexpr int Label1Id = 1;
 constexpr int Label3Id = 3;
 
@@ -176,6 +177,12 @@ void Form1::SetProgressText(std::wstring_view text) {
     UpdateWindow(Label3.control);
 }
 
+void Form1::Post(std::function<void()> task) {
+    auto posted = std::make_unique<std::function<void()>>(std::move(task));
+    if (PostMessageW(window_, TaskMessage, 0, reinterpret_cast<LPARAM>(posted.get())))
+        posted.release(); // the window's thread owns it now
+}
+
 LRESULT CALLBACK Form1::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* form = static_cast<Form1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -247,6 +254,12 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DROPFILES:
         ConvertDropped(reinterpret_cast<HDROP>(wParam));
         return 0;
+    case TaskMessage: {
+        const std::unique_ptr<std::function<void()>> task(
+            reinterpret_cast<std::function<void()>*>(lParam));
+        (*task)();
+        return 0;
+    }
     case WM_CLOSE: // Alt+F4: as "Exit"
         Label1Click();
         return 0;
@@ -259,7 +272,7 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_ENDSESSION:
         if (wParam) // the session may end the process as soon as this returns
-            Platform::EndProcess(0);
+            EndProgram();
         return 0;
     case WM_DPICHANGED: {
         ApplyScale(HIWORD(wParam));

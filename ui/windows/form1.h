@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,8 +43,8 @@ class Form1 {
 
     // What the window reports; set before it is shown. A drop, or a file
     // chosen in the file chooser (Ctrl+O, Enter, a double-click on the
-    // board), hands over the file's path; "Exit", Esc and the end of the
-    // session ask for the program to end.
+    // board), hands over the file's path; "Exit", Esc, a close (Alt+F4, the
+    // taskbar's Close) and the end of the session ask for the program to end.
     // The board's context menu (a right click, the menu key, Shift+F10)
     // shows whether records are written in the standard format, and a choice
     // there hands over the new setting.
@@ -57,6 +58,10 @@ class Form1 {
 
     // Sets the progress display and repaints it at once.
     void SetProgressText(std::wstring_view text);
+
+    // Runs `task` on the window's thread, after the tasks posted before it;
+    // may be called from any thread, and never waits for the window.
+    void Post(std::function<void()> task);
 
     Label Label1; // "Exit"
     Label Label3; // the progress display

@@ -1,28 +1,23 @@
-// Kestrov — the services a conversion run gets from the Windows window.
+// Kestrov — the Win32 window's side of the window session: what the session
+// asks of the window, done with Win32, and the window's events handed to it.
 
 #pragma once
 
-#include "run_services.h"
-#include "window_runs.h"
-
-#include <cstdint>
-#include <string_view>
+#include "window_session.h"
 
 namespace Kestrov {
 
 class Form1;
 
-class WindowServices : public WindowRunServices {
+class WindowServices {
   public:
     explicit WindowServices(Form1& form);
 
-    void SetProgressText(std::string_view text) override;
-    bool KeepGoing() override;
+    WindowSession& Session() { return session_; }
 
   private:
     Form1& form_;
-    std::int64_t lastPump_ = 0; // performance-counter ticks
-    std::int64_t pumpInterval_ = 0;
+    WindowSession session_;
 };
 
 } // namespace Kestrov
