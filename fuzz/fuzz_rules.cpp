@@ -26,6 +26,7 @@
 // finding replays exactly.
 
 #include "converter.h"
+#include "job.h"
 #include "line_reader.h"
 #include "long_line.h"
 #include "module1.h"
@@ -660,11 +661,10 @@ void CheckThreadedRun(std::string_view bytes, std::string_view expected, OutputF
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         Check(file.good(), "the input file could not be written");
     }
-    BatchServices services;
     const Module1::RunOptions options{.inputBlock = random.Size(bytes.size() + 1),
                                       .outputBlock = random.Size(64),
                                       .format = format};
-    const RunReport report = Module1::ConvertFile(input, services, options);
+    const RunReport report = RunJob(input, options);
     if (expected.size() < 10) {
         Check(report.outcome == RunOutcome::NothingToConvert,
               "a text too short to write was not refused");

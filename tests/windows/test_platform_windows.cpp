@@ -328,7 +328,7 @@ TEST_CASE("an input changed while it is read is refused") {
         CHECK_ROW(row.name, {
             TempFolder folder;
             REQUIRE(WriteWholeFile(folder / L"set1.fen", WorkedExample));
-            BatchServices services;
+            FakeServices services;
             InputFile input(services);
             REQUIRE(!input.Open(folder / L"set1.fen").Failed());
             char buffer[8];
