@@ -384,8 +384,8 @@ eventually eval '[[ $(kestrov_windows | wc -l) == 1 ]]' || fail "the message box
 running || fail "the program ended after nothing to convert"
 [[ ! -e $work/EMPTY.PGN ]] || fail "EMPTY.PGN was written"
 
-# Esc in the middle of a run ends the program, and so does the end of the
-# session; nothing is written and the temporary is removed. The input is a
+# Esc in the middle of a run ends the program, and so do the end of the
+# session and a close of the window; nothing is written and the temporary is removed. The input is a
 # pipe that delivers part of a file and then waits, so the run is surely under
 # way (its temporary has appeared) and cannot finish alone.
 record=$'[Event "Study"]\r\n[Site "Kestrov"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n\r\n'
@@ -403,7 +403,11 @@ stop_mid_run() { # name how...
     eventually eval 'compgen -G "$work/.kestrov-*.tmp" >/dev/null' ||
         fail "the run of $name.fen did not start: $(ls -A "$work")"
     "$@"
-    # More input: the run reads on, runs the window's events and meets the end.
+    # The window goes at once, the run asked to stop before it did. A pipe
+    # read waits until it has input, so the run sees its stop once more
+    # input comes: it reads one block of it, stops, and never meets the end.
+    EVENTUALLY_SECONDS=20 eventually eval '[[ -z $(kestrov_windows) ]]' ||
+        fail "$name left the window on the screen"
     (cat "$work/part.fen" >"$work/more" 2>/dev/null || true) {lock}>&- &
     pids+=($!)
     expect_end "$name in the middle of a run" 0
@@ -419,6 +423,11 @@ end_the_session() {
     "$wine_run" "$prefix" "$end_session" || fail "no window to tell of the session's end"
 }
 stop_mid_run logoff end_the_session
+
+# Alt+F4 closes the window through the system menu's Close (WM_CLOSE), as a
+# window manager or the taskbar would: the same end as Esc.
+start_kestrov
+stop_mid_run close xdotool windowfocus --sync "$window" key alt+F4
 
 # A click on "Exit" ends the program.
 start_kestrov
