@@ -38,8 +38,12 @@ studies=$(cat "$(dirname "${BASH_SOURCE[0]}")/../../examples/studies.fen")
 
 # How the window manager is asked to close the window: its key binding
 # (Alt+F4); the same close is what its window menu and a taskbar ask for.
+# The window manager may still be busy with the window it has just been
+# given (its focus, its place) and let the first key go by, so the keys are
+# typed again until the program has ended: a program that goes on after the
+# first close has no window left to close.
 close_with_keys() {
-    xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4
+    xdotool key --clearmodifiers alt+F4
 }
 
 for way in close_with_keys; do
@@ -57,12 +61,13 @@ for way in close_with_keys; do
     eventually xdotool search --onlyvisible --name '^Kestrov$' >"$work/window" ||
         fail "no window titled Kestrov on $DISPLAY: $(cat "$work/kestrov.log" "$work/xvfb.log")"
     window=$(head -1 "$work/window")
-    "$way" "$window"
+    xdotool windowactivate --sync "$window"
 
-    process_gone() {
+    closed_and_gone() {
+        "$way" "$window"
         ! kill -0 "$kestrov_pid" 2>/dev/null
     }
-    EVENTUALLY_SECONDS=20 eventually process_gone ||
+    EVENTUALLY_SECONDS=20 eventually closed_and_gone ||
         fail "$way: the program went on after the window manager closed its window"
     status=0
     wait "$kestrov_pid" || status=$?
