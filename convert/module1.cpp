@@ -5,6 +5,7 @@
 #include "input_file.h"
 #include "line_reader.h"
 #include "long_line.h"
+#include "output_file.h"
 #include "output_writer.h"
 #include "progress.h"
 #include "read_ahead.h"
@@ -77,7 +78,9 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
     // pump of another one cannot disturb it. The output reaches the disk block
     // by block, written by a thread of its own while the rules go on; it
     // replaces the .PGN only once it is complete.
-    OutputWriter output(OutputPathFor(path), services);
+    const NativeString target = OutputPathFor(path);
+    OutputWriter output(
+        options.output ? options.output(target) : std::make_unique<OutputFile>(target), services);
     ConverterValues values(&output, std::max<std::size_t>(options.outputBlock, MinimumOutputLength),
                            options.format);
     LineReader reader(input, options.inputBlock);

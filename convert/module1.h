@@ -3,6 +3,7 @@
 #pragma once
 
 #include "converter.h"
+#include "output_target.h"
 #include "platform.h"
 #include "run_report.h"
 #include "run_services.h"
@@ -20,6 +21,8 @@ struct RunOptions {
     std::size_t inputBlock = std::size_t{256} << 10;
     std::size_t outputBlock = std::size_t{1} << 20;
     OutputFormat format = OutputFormat::Original;
+    // Where the output goes; empty: the file beside the input.
+    OutputMaker output = {};
 };
 
 // Converts the position file at `inputPath` into a ".PGN" file beside it,

@@ -8,12 +8,12 @@
 
 #pragma once
 
-#include "output_text.h"
+#include "output_target.h"
 #include "platform.h"
 
 namespace Kestrov {
 
-class OutputFile : public OutputSink {
+class OutputFile : public OutputTarget {
   public:
     // Opens the target's folder at once, so that the output lands in the
     // folder the run started in; a failure to open it is reported by the
@@ -22,17 +22,9 @@ class OutputFile : public OutputSink {
 
     SystemError Write(std::string_view bytes) override;
 
-    // Flushes what was written to disk, ahead of the commit. On a failure the
-    // temporary is gone and the target is as it was.
-    SystemError Flush() { return replacement_.Flush(); }
-
-    // Puts the file in place of the target, flushing it first unless Flush
-    // just did. On a failure before that the temporary is gone and the
-    // target is as it was.
-    SystemError Commit() { return replacement_.Commit(); }
-
-    // Removes the temporary, if there is one.
-    void Abandon() { replacement_.Abandon(); }
+    SystemError Flush() override { return replacement_.Flush(); }
+    SystemError Commit() override { return replacement_.Commit(); }
+    void Abandon() override { replacement_.Abandon(); }
 
   private:
     Platform::Replacement replacement_;

@@ -24,9 +24,9 @@ constexpr std::uint64_t FlushEvery = std::uint64_t{8} << 20;
 // What the run and the writer share, under `mutex`. The writer owns `file`
 // once it runs.
 struct OutputWriter::Shared : WorkerState {
-    explicit Shared(NativeView target) : file(target) {}
+    explicit Shared(std::unique_ptr<OutputTarget> output) : file(std::move(output)) {}
 
-    OutputFile file;
+    std::unique_ptr<OutputTarget> file;
     std::vector<std::string> queue; // blocks to write, in order
     std::vector<std::string> spare; // written blocks, emptied for the run to fill
     bool commitAsked = false;
@@ -34,8 +34,8 @@ struct OutputWriter::Shared : WorkerState {
     SystemError error; // the first failure of either side
 };
 
-OutputWriter::OutputWriter(NativeView target, RunServices& services)
-    : shared_(std::make_shared<Shared>(target)), worker_(shared_, services) {
+OutputWriter::OutputWriter(std::unique_ptr<OutputTarget> output, RunServices& services)
+    : shared_(std::make_shared<Shared>(std::move(output))), worker_(shared_, services) {
     // Room for every block there can be, so that the writer never allocates.
     shared_->queue.reserve(BlocksInFlight);
     shared_->spare.reserve(BlocksInFlight + 1);
@@ -139,10 +139,10 @@ void OutputWriter::WriteBlocks(std::shared_ptr<Shared> shared) {
             std::string block = std::move(state.queue.front());
             state.queue.erase(state.queue.begin());
             lock.unlock();
-            failure = state.file.Write(block);
+            failure = state.file->Write(block);
             unflushed += block.size();
             if (!failure.Failed() && unflushed >= FlushEvery) {
-                failure = state.file.Flush();
+                failure = state.file->Flush();
                 unflushed = 0;
             }
             block.clear();
@@ -157,11 +157,11 @@ void OutputWriter::WriteBlocks(std::shared_ptr<Shared> shared) {
         // Everything is written: the slow flush first, then, unless the run
         // stopped meanwhile, the quick steps that put the file in place.
         lock.unlock();
-        failure = state.file.Flush();
+        failure = state.file->Flush();
         lock.lock();
         if (!failure.Failed() && !state.stopAsked) {
             lock.unlock();
-            failure = state.file.Commit();
+            failure = state.file->Commit();
             committed = !failure.Failed();
             lock.lock();
         }
@@ -169,7 +169,7 @@ void OutputWriter::WriteBlocks(std::shared_ptr<Shared> shared) {
     }
     lock.unlock();
     if (!committed)
-        state.file.Abandon();
+        state.file->Abandon();
     lock.lock();
     if (failure.Failed() && !state.error.Failed())
         state.error = failure;

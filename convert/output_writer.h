@@ -1,8 +1,8 @@
 // Kestrov — the output of a run, written on a thread of its own.
 //
 // The run hands over full blocks and goes on converting while a writer
-// thread writes them to the OutputFile, then flushes the file to disk and
-// puts it in place. A few blocks are in flight at most, so memory stays
+// thread writes them to its OutputTarget (the file beside the input), then
+// flushes it to disk and puts it in place. A few blocks are in flight at most, so memory stays
 // bounded whatever the length of the output. The first failure of either
 // side is the one reported. A stopped run leaves the writer to remove the
 // file once its current call returns (see Worker).
@@ -12,7 +12,8 @@
 
 #pragma once
 
-#include "output_file.h"
+#include "output_target.h"
+#include "output_text.h"
 #include "worker.h"
 
 #include <memory>
@@ -25,7 +26,7 @@ class OutputWriter : public OutputSink {
   public:
     static constexpr std::size_t BlocksInFlight = 4;
 
-    OutputWriter(NativeView target, RunServices& services);
+    OutputWriter(std::unique_ptr<OutputTarget> output, RunServices& services);
 
     // Copies the bytes into blocks of its own.
     SystemError Write(std::string_view bytes) override;

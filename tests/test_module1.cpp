@@ -20,7 +20,7 @@ constexpr std::string_view NothingToConvert =
     "exclamation Conversion failed due to invalid FEN file!";
 
 // Small blocks, so that lines, records and the output cross many block edges.
-constexpr Module1::RunOptions SmallBlocks{.inputBlock = 7, .outputBlock = 16};
+const Module1::RunOptions SmallBlocks{.inputBlock = 7, .outputBlock = 16};
 
 bool Contains(const std::vector<std::string>& texts, std::string_view text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -152,7 +152,7 @@ TEST_CASE("run: line terminators and the shortest output") {
          "[White \"Black to move\"]\r\n[FEN \"1/1\"]\r\n*\r\n"},
     };
     for (const Row& row : rows) {
-        for (const Module1::RunOptions options : {Module1::RunOptions{}, SmallBlocks}) {
+        for (const Module1::RunOptions& options : {Module1::RunOptions{}, SmallBlocks}) {
             TempFolder dir;
             REQUIRE(WriteBytes(dir.File("t.fen"), row.input));
             FakeServices services;

@@ -5,6 +5,8 @@
 
 #include "check.h"
 #include "files.h"
+#include "memory_output.h"
+#include "output_file.h"
 #include "window_session.h"
 
 #include <condition_variable>
@@ -23,7 +25,7 @@ using namespace Kestrov::Testing;
 
 namespace {
 
-constexpr Module1::RunOptions SmallBlocks{.inputBlock = 7, .outputBlock = 16};
+const Module1::RunOptions SmallBlocks{.inputBlock = 7, .outputBlock = 16};
 
 std::string ManyStudies(int count) {
     std::string input;
@@ -37,7 +39,7 @@ std::string ManyStudies(int count) {
 // thread. The program's end is recorded: the folder's entries at that
 // moment, and the status.
 struct Window {
-    explicit Window(const TempFolder& folder)
+    explicit Window(const TempFolder& folder, const Module1::RunOptions& options = SmallBlocks)
         : session(
               {
                   .post =
@@ -62,12 +64,13 @@ struct Window {
                           // The end of the process takes the files of stopped
                           // runs' writers with it; here the program goes on,
                           // so they are waited for.
-                          Module1::AwaitStoppedRuns();
+                          if (awaitStoppedAtEnd)
+                              Module1::AwaitStoppedRuns();
                           if (!entriesAtEnd)
                               entriesAtEnd = Entries(folder.Path());
                       },
               },
-              SmallBlocks) {}
+              options) {}
 
     // Runs posted tasks, waiting for each, until `done` holds.
     template <class Done> void RunUntil(Done done) {
@@ -90,7 +93,8 @@ struct Window {
     std::vector<std::string> progress;
     std::vector<std::string> log; // messages, the close and the end, in order
     std::optional<std::vector<NativeString>> entriesAtEnd;
-    WindowSession session; // last: its jobs stop before the rest goes
+    bool awaitStoppedAtEnd = true; // false while a stopped job's writer is held on purpose
+    WindowSession session;         // last: its jobs stop before the rest goes
 };
 
 // A FIFO named `name` that the test writes to, so that a job that reads it
@@ -252,4 +256,49 @@ TEST_CASE("window session: a drop after the end is asked for starts nothing") {
     window.session.Drop(folder.File("a.fen"));
     CHECK_EQ(window.session.Running(), 0u);
     CHECK_EQ(ReadBytes(folder.File("A.PGN")), "<missing>");
+}
+
+TEST_CASE("window session: a drop while another job's final flush is held converts at once") {
+    TempFolder folder;
+    REQUIRE(WriteBytes(folder.File("slow.fen"), WorkedExample));
+    REQUIRE(WriteBytes(folder.File("quick.fen"), WorkedExample));
+    // The slow file's output is held in its flush; the quick one's is a file.
+    const auto slow = std::make_shared<MemoryOutputState>();
+    slow->hold = MemoryOutputState::Step::Flush;
+    Module1::RunOptions options = SmallBlocks;
+    options.output = [slow](NativeView target) -> std::unique_ptr<OutputTarget> {
+        if (target.ends_with("SLOW.PGN"))
+            return std::make_unique<MemoryOutput>(slow);
+        return std::make_unique<OutputFile>(target);
+    };
+    Window window(folder, options);
+    window.session.Drop(folder.File("slow.fen"));
+    slow->AwaitHeld();
+    window.session.Drop(folder.File("quick.fen"));
+    window.RunUntil([&] { return window.session.Running() == 1; });
+    CHECK_EQ(ReadBytes(folder.File("QUICK.PGN")), WorkedOutput);
+    CHECK(!slow->isCommitted);
+    slow->Release();
+    window.RunUntilIdle();
+    CHECK_EQ(slow->committed, std::string(WorkedOutput));
+    CHECK(window.log.empty());
+}
+
+TEST_CASE("window session: Exit while a job's final flush is held ends at once, nothing written") {
+    TempFolder folder;
+    REQUIRE(WriteBytes(folder.File("set1.fen"), WorkedExample));
+    const auto output = std::make_shared<MemoryOutputState>();
+    output->hold = MemoryOutputState::Step::Flush;
+    Window window(folder, InMemory(output, SmallBlocks));
+    window.awaitStoppedAtEnd = false;
+    window.session.Drop(folder.File("set1.fen"));
+    output->AwaitHeld();
+    window.session.RequestEnd(ExitWritten); // returns with the flush still held
+    CHECK_EQ(window.log, (std::vector<std::string>{"close", "end 0"}));
+    CHECK(!output->isCommitted);
+    output->Release();
+    output->AwaitDone();
+    CHECK(output->abandoned);
+    CHECK(!output->isCommitted);
+    Module1::AwaitStoppedRuns();
 }
