@@ -19,6 +19,7 @@ LongLines::LongLines(ConverterValues& values, NativeView besidePath, std::size_t
     : values_(values), besidePath_(besidePath), keptInMemory_(keptInMemory) {}
 
 SystemError LongLines::Begin(std::string_view head) {
+    ++values_.lineNumber;
     start_ = StartLine(values_, head);
     head_.clear();
     marks_ = {};
