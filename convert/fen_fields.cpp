@@ -2,6 +2,8 @@
 
 #include "fen_fields.h"
 
+#include <cstring>
+
 namespace Kestrov {
 
 namespace {
@@ -9,14 +11,19 @@ namespace {
 constexpr char Empty = ' ';
 
 // What each character stands for in a board: the number of squares of a
-// digit from 1 to 8, and 1 for a piece letter; 0 for any other character.
-constexpr std::array<std::uint8_t, 256> SquareCount = [] {
-    std::array<std::uint8_t, 256> count{};
+// digit from 1 to 8 or of a piece letter, and whether it is a digit or the
+// "/" between ranks; 0 for any other character.
+constexpr std::uint8_t SquareBits = 0x0f;
+constexpr std::uint8_t DigitBit = 0x10;
+constexpr std::uint8_t SlashBit = 0x20;
+constexpr std::array<std::uint8_t, 256> BoardCharacter = [] {
+    std::array<std::uint8_t, 256> info{};
     for (int digit = 1; digit <= 8; ++digit)
-        count[static_cast<std::size_t>('0' + digit)] = static_cast<std::uint8_t>(digit);
+        info[static_cast<std::size_t>('0' + digit)] = static_cast<std::uint8_t>(digit | DigitBit);
     for (const char piece : std::string_view("pnbrqkPNBRQK"))
-        count[static_cast<unsigned char>(piece)] = 1;
-    return count;
+        info[static_cast<unsigned char>(piece)] = 1;
+    info['/'] = SlashBit;
+    return info;
 }();
 
 bool IsDigit(char c) {
@@ -192,6 +199,10 @@ class Writer {
         : text_(text), length_(length) {}
 
     void Put(char c) { text_[length_++] = c; }
+    void Put(std::string_view part) {
+        std::memcpy(text_.data() + length_, part.data(), part.size());
+        length_ += part.size();
+    }
     void Put(std::uint32_t number) {
         char digits[FenFields::MaxNumberDigits];
         std::size_t count = 0;
@@ -209,33 +220,43 @@ class Writer {
     std::size_t length_;
 };
 
-// Writes a board field in its shortest form, each run of empty squares as
-// one digit, while checking it: eight ranks separated by "/", each of eight
-// squares in piece letters and digits 1 to 8.
+// Checks a board field: eight ranks separated by "/", each of eight squares
+// in piece letters and digits 1 to 8. Then writes it in its shortest form,
+// each run of empty squares as one digit: most boards are, and are copied.
 BoardFault PutBoard(Writer& out, std::string_view field) {
     int ranks = 1;
     int files = 0;
-    int empty = 0; // the empty squares not yet written
+    std::uint8_t digits = 0; // two digits side by side: DigitBit
+    std::uint8_t previous = 0;
     for (const char c : field) {
-        if (c == '/') {
+        const std::uint8_t info = BoardCharacter[static_cast<unsigned char>(c)];
+        if (info == 0)
+            return BoardFault::NotAPiece;
+        if (info & SlashBit) {
             if (files != 8)
                 return BoardFault::NotEightSquares;
             if (++ranks > 8)
                 return BoardFault::NotEightRanks;
-            if (empty > 0)
-                out.Put(static_cast<char>('0' + empty));
-            out.Put('/');
-            files = empty = 0;
-            continue;
+            files = 0;
         }
-        const int squares = SquareCount[static_cast<unsigned char>(c)];
-        if (squares == 0)
-            return BoardFault::NotAPiece;
-        files += squares;
+        files += info & SquareBits;
         if (files > 8)
             return BoardFault::NotEightSquares;
+        digits |= info & previous;
+        previous = info;
+    }
+    if (files != 8)
+        return BoardFault::NotEightSquares;
+    if (ranks != 8)
+        return BoardFault::NotEightRanks;
+    if (!(digits & DigitBit)) {
+        out.Put(field);
+        return BoardFault::None;
+    }
+    int empty = 0; // the empty squares not yet written
+    for (const char c : field) {
         if (IsDigit(c)) {
-            empty += squares;
+            empty += c - '0';
             continue;
         }
         if (empty > 0)
@@ -243,10 +264,6 @@ BoardFault PutBoard(Writer& out, std::string_view field) {
         empty = 0;
         out.Put(c);
     }
-    if (files != 8)
-        return BoardFault::NotEightSquares;
-    if (ranks != 8)
-        return BoardFault::NotEightRanks;
     if (empty > 0)
         out.Put(static_cast<char>('0' + empty));
     return BoardFault::None;

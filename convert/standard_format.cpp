@@ -150,13 +150,11 @@ void ApplyStandardLine(ConverterValues& values, std::string_view line) {
         return;
     line = line.substr(0, LongLineHead);
     if (line.front() == '[') {
-        if (line.starts_with("[Ask")) {
+        if (line.starts_with("[Ask"))
             KeepEventValue(values.eventValue, AskRewritten(line));
-            values.askSeen = true;
-        } else if (line.starts_with("[Event")) {
-            if (!values.askSeen)
-                KeepEventValue(values.eventValue, line);
-        } else if (line.starts_with("[White")) {
+        else if (line.starts_with("[Event"))
+            KeepEventValue(values.eventValue, line);
+        else if (line.starts_with("[White")) {
             values.sideMarker = " w";
         } else if (line.starts_with("[Black")) {
             values.sideMarker = " b";

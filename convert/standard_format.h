@@ -3,9 +3,9 @@
 //
 // Every line whose first field is a board becomes a game, in file order; a
 // line that begins with "[" is a tag line and never a position. A game's
-// Event is the value of the latest Event line before it (or Ask line, made
-// an Event line; after the first Ask line the file's Event lines give no
-// value), so twins under one Event share it; with none, the EPD operation
+// Event is the value of the latest Event or Ask line before it (an Ask line
+// read as an Event line), so twins under one Event share it; with none, the
+// EPD operation
 // "id" of its line gives it, and with neither it is "?". The side is the
 // line's own field, else a White or Black line since the last position line,
 // else White. EPD operations after the fields give the clocks ("hmvc",
