@@ -66,12 +66,30 @@ bool IsControl(char c) {
 
 // Appends a tag value as PGN has it: a double quote or a backslash escaped
 // with a backslash, a control character (which no tag value may hold) as a
-// blank, and "?" for no value.
+// blank, and "?" for no value. PGN holds a string to 255 bytes: a longer
+// value is cut before the character that would pass them (a UTF-8 character
+// whole, so that the cut leaves valid text valid).
 void AppendTagValue(OutputText& out, std::string_view value) {
+    constexpr std::size_t MaxString = 255;
     if (value.empty()) {
         out.Append("?");
         return;
     }
+    std::size_t written = 0;
+    std::size_t kept = 0;
+    for (; kept < value.size(); ++kept) {
+        written += value[kept] == '"' || value[kept] == '\\' ? 2 : 1;
+        if (written > MaxString)
+            break;
+    }
+    if (kept < value.size()) {
+        const std::size_t cut = kept;
+        while (kept > 0 && (static_cast<unsigned char>(value[kept]) & 0xc0) == 0x80)
+            --kept;
+        if (kept == 0) // no UTF-8 at all
+            kept = cut;
+    }
+    value = value.substr(0, kept);
     while (!value.empty()) {
         std::size_t plain = 0;
         while (plain < value.size() && value[plain] != '"' && value[plain] != '\\' &&

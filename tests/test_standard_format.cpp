@@ -170,6 +170,14 @@ const EventCase EventCases[] = {
     {"8-bit bytes pass through", "[Event \"Caf\xe9 \xc3\xa9tude\"]", "Caf\xe9 \xc3\xa9tude"},
     {"a longer tag name gives no value", "[Event1 \"x\"]", "?"},
     {"Ask in the value becomes Event too", "[Ask \"Ask the Ask\"]", "Event the Event"},
+    {"a string holds 255 bytes at most", "[Event \"" + std::string(300, 'L') + "\"]",
+     std::string(255, 'L')},
+    {"an escape is not cut in two", "[Event \"" + std::string(254, 'L') + "\"\"]",
+     std::string(254, 'L')},
+    {"nor is a UTF-8 character", "[Event \"" + std::string(254, 'L') + "\xc3\xa9\"]",
+     std::string(254, 'L')},
+    {"bytes that are no UTF-8 are cut where they pass", "[Event \"" + std::string(300, '\x80') + "\"]",
+     std::string(255, '\x80')},
 };
 
 struct FenCase {
