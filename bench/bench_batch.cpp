@@ -124,7 +124,7 @@ enum Method {
 };
 
 constexpr const char* MethodNames[MethodCount] = {
-    "conversion",  "baseline", "standard format", "atomic copy", "atomic copy of standard output",
+    "conversion", "baseline", "standard", "atomic copy", "atomic copy (standard)",
     "atomic copy, own process", "cp"};
 
 constexpr const char* BaselineFolder = "baseline";
