@@ -118,7 +118,7 @@ bool CopiesTagLine(const ConverterValues& values, LineStart start) {
            (start == LineStart::AskTag || (start == LineStart::EventTag && !values.askSeen));
 }
 
-void EndTagLine(ConverterValues& values, LineStart start, std::string_view) {
+void EndTagLine(ConverterValues& values, LineStart start) {
     if (CopiesTagLine(values, start))
         values.pgnText.Append(CrLf);
     if (start == LineStart::AskTag)
@@ -155,12 +155,12 @@ void ApplyRules(ConverterValues& values, std::string_view line) {
         if (CopiesTagLine(values, start))
             AskAsEventPieces(line,
                              [&values](std::string_view piece) { values.pgnText.Append(piece); });
-        EndTagLine(values, start, line);
+        EndTagLine(values, start);
         return;
     case LineStart::EventTag:
         if (CopiesTagLine(values, start))
             values.pgnText.Append(line);
-        EndTagLine(values, start, line);
+        EndTagLine(values, start);
         return;
     case LineStart::Other:
         ApplyOther(values, line, MarksOfLine{line}, [line](OutputText& out) { out.Append(line); });

@@ -69,10 +69,10 @@ void ApplyRules(ConverterValues& values, std::string_view line);
 // StartLine looks at the line's first bytes (at least as many as "[Event"
 // has). An Ask or Event tag line is known from them: its bytes, as they
 // come, are copied when CopiesTagLine says so (an Ask line's through
-// AskAsEvent), and EndTagLine ends it, given the line's first bytes. Any
-// other line is known only at its end: its marks are gathered as its bytes
-// come, and EndOtherLine decides, given the line's first bytes, calling
-// writeLine to copy the line's bytes when it is written as a record.
+// AskAsEvent), and EndTagLine ends it. Any other line (in the standard
+// format, every line) is known only at its end: its marks are gathered as
+// its bytes come, and EndOtherLine decides, given the line's first bytes,
+// calling writeLine to copy the line's bytes when it is written as a record.
 inline constexpr std::size_t LongLineHead = 4096;
 enum class LineStart { Ignored, AskTag, EventTag, Other };
 
@@ -91,7 +91,7 @@ struct LineMarks {
 
 LineStart StartLine(const ConverterValues& values, std::string_view head);
 bool CopiesTagLine(const ConverterValues& values, LineStart start);
-void EndTagLine(ConverterValues& values, LineStart start, std::string_view head);
+void EndTagLine(ConverterValues& values, LineStart start);
 // Whether a line that is not a tag line could be written as a record, so
 // that its bytes must be kept until its end.
 bool MayBeRecord(const ConverterValues& values);

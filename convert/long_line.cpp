@@ -60,10 +60,10 @@ SystemError LongLines::End() {
     case LineStart::AskTag:
         if (copying_)
             askAsEvent_.Finish(values_.pgnText);
-        EndTagLine(values_, start_, head_);
+        EndTagLine(values_, start_);
         break;
     case LineStart::EventTag:
-        EndTagLine(values_, start_, head_);
+        EndTagLine(values_, start_);
         break;
     case LineStart::Other:
         EndOtherLine(values_, head_, marks_, [&](OutputText& out) { error = WriteKept(out); });
