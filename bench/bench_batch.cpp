@@ -123,9 +123,13 @@ enum Method {
     MethodCount
 };
 
-constexpr const char* MethodNames[MethodCount] = {
-    "conversion", "baseline", "standard", "atomic copy", "atomic copy (standard)",
-    "atomic copy, own process", "cp"};
+constexpr const char* MethodNames[MethodCount] = {"conversion",
+                                                  "baseline",
+                                                  "standard",
+                                                  "atomic copy",
+                                                  "atomic copy (standard)",
+                                                  "atomic copy, own process",
+                                                  "cp"};
 
 constexpr const char* BaselineFolder = "baseline";
 constexpr const char* StandardFolder = "standard";
@@ -627,8 +631,7 @@ bool MakeStandardOutput(const CaseFiles& files, const Options& options) {
     if (measure.status == 0)
         fs::rename(files.targets[Standard], files.standardOutput, error);
     if (measure.status != 0 || error)
-        std::fprintf(stderr, "cannot make the standard output %s\n",
-                     files.standardOutput.c_str());
+        std::fprintf(stderr, "cannot make the standard output %s\n", files.standardOutput.c_str());
     return measure.status == 0 && !error;
 }
 
@@ -647,8 +650,8 @@ bool RunCase(const fs::path& folder, const Case& run, const Options& options) {
         return false;
     if (!options.baseline.empty() && !LinkInput(files, files.baselineInput))
         return false;
-    const bool standard = std::find(run.methods.begin(), run.methods.end(), Standard) !=
-                          run.methods.end();
+    const bool standard =
+        std::find(run.methods.begin(), run.methods.end(), Standard) != run.methods.end();
     if (standard && !MakeStandardOutput(files, options))
         return false;
     const std::uintmax_t inputBytes = SizeOf(files.input);

@@ -49,10 +49,10 @@ struct ConverterValues {
     bool askSeen = false;        // an Ask tag line was met; never cleared within a file
     OutputText pgnText;          // the output so far
 
-    OutputFormat format;        // chosen for the run; a reset keeps it
-    std::string eventValue;     // Standard: the games' Event as read; empty: none
+    OutputFormat format;          // chosen for the run; a reset keeps it
+    std::string eventValue;       // Standard: the games' Event as read; empty: none
     std::uint64_t lineNumber = 0; // the lines met so far, the current one included
-    LeftOutLines leftOut;       // Standard: position lines that held no board
+    LeftOutLines leftOut;         // Standard: position lines that held no board
 };
 
 // Starts a new file: every value but the format back to its start value.

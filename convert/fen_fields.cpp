@@ -306,8 +306,8 @@ BoardFault FenFields::Read(std::string_view line, bool whiteByDefault) {
     // Where the rest starts once `field` was read.
     const auto taken = [&rest, &from] { from = rest; };
     std::string_view field = next();
-    if (field.size() == 1 && (field[0] == 'w' || field[0] == 'W' || field[0] == 'b' ||
-                              field[0] == 'B')) {
+    if (field.size() == 1 &&
+        (field[0] == 'w' || field[0] == 'W' || field[0] == 'b' || field[0] == 'B')) {
         whiteToMove_ = field[0] == 'w' || field[0] == 'W';
         taken();
         if (field = next(); IsCastlingField(field)) {

@@ -72,7 +72,7 @@ class FenFields {
     bool halfMovesGiven_ = false;
     bool moveNumberGiven_ = false;
     std::array<char, 4> castling_{}; // the rights written, in order; 0 ends them
-    int passedFile_ = 0; // of the en-passant square; 0: none
+    int passedFile_ = 0;             // of the en-passant square; 0: none
     int passedRank_ = 0;
     std::uint32_t halfMoves_ = 0;
     std::uint32_t moveNumber_ = 1;

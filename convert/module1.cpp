@@ -62,7 +62,9 @@ std::optional<RunMessage> LeftOutMessage(const LeftOutLines& leftOut) {
         text += lines.count == 1 ? "line " : "lines ";
         const std::uint64_t shown = std::min<std::uint64_t>(lines.count, LeftOutLines::ShownLines);
         for (std::size_t i = 0; i < shown; ++i)
-            text += (i == 0 ? "" : i + 1 == lines.count ? " and " : ", ") +
+            text += (i == 0                 ? ""
+                     : i + 1 == lines.count ? " and "
+                                            : ", ") +
                     std::to_string(lines.firstLines[i]);
         if (lines.count > shown)
             text += " and " + std::to_string(lines.count - shown) + " more";
@@ -82,7 +84,7 @@ SystemError OutOfRangeError() {
 // removed, by the time it returns.
 struct Conversion {
     RunOutcome outcome;
-    SystemError error;    // for RunOutcome::Failed
+    SystemError error;         // for RunOutcome::Failed
     LeftOutLines leftOut = {}; // position lines without a valid board
 };
 

@@ -159,8 +159,6 @@ template <typename OnOperation> void ForEachOperation(std::string_view rest, OnO
     }
 }
 
-constexpr std::string_view GameEnd = "\r\n\r\n";
-
 } // namespace
 
 void ApplyStandardLine(ConverterValues& values, std::string_view line) {
@@ -253,8 +251,7 @@ void ApplyStandardLine(ConverterValues& values, std::string_view line) {
         });
         out.Append("} ");
     }
-    out.Append("*");
-    out.Append(GameEnd);
+    out.Append("*\r\n\r\n");
 }
 
 } // namespace Kestrov

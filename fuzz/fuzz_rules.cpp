@@ -405,8 +405,9 @@ void CheckStandardRecord(std::string_view record, std::string_view line, std::st
               "movetext other than a comment before the result", movetext);
         const std::string_view comment = movetext.substr(1, movetext.size() - 3);
         Check(comment.find('}') == std::string_view::npos &&
-                  std::none_of(comment.begin(), comment.end(),
-                               [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
+                  std::none_of(
+                      comment.begin(), comment.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
               "a comment with a closing brace or a control character", comment);
     }
 
@@ -473,10 +474,9 @@ std::string RunStandard(const std::vector<std::string_view>& lines) {
         const bool tagLine = line.starts_with('[');
         // Only a tag named Event itself (or Ask, made Event) gives a value.
         const std::string rewritten = IsAskTagLine(line) ? AskAsEvent(head) : std::string(head);
-        const bool eventName =
-            rewritten.starts_with("[Event") &&
-            (rewritten.size() == 6 || rewritten[6] == ' ' || rewritten[6] == '\t' ||
-             rewritten[6] == '"' || rewritten[6] == ']');
+        const bool eventName = rewritten.starts_with("[Event") &&
+                               (rewritten.size() == 6 || rewritten[6] == ' ' ||
+                                rewritten[6] == '\t' || rewritten[6] == '"' || rewritten[6] == ']');
         if (eventName)
             eventLine = Blanked(rewritten);
         else if (line.starts_with("[White"))

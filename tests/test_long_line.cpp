@@ -124,11 +124,11 @@ TEST_CASE("long lines: the same text as whole lines, at every block, limit and m
                         const std::string name =
                             std::string(row.name) +
                             (format == OutputFormat::Standard ? ", standard" : "") + ", block " +
-                            std::to_string(block) + ", limit " + std::to_string(limit) +
-                            ", kept " + std::to_string(kept);
-                        CHECK_ROW(name, CHECK_EQ(InSteps(row.bytes, format, block, limit, kept,
-                                                         folder),
-                                                 expected));
+                            std::to_string(block) + ", limit " + std::to_string(limit) + ", kept " +
+                            std::to_string(kept);
+                        CHECK_ROW(name,
+                                  CHECK_EQ(InSteps(row.bytes, format, block, limit, kept, folder),
+                                           expected));
                     }
         }
     // The scratch files had no name and are gone with the run.
