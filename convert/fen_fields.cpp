@@ -57,6 +57,19 @@ std::string_view NextField(std::string_view& rest, std::string_view& before) {
     return field;
 }
 
+// The first field, as NextField has it: most lines start with it, and a
+// blank (not a tab) ends it, which memchr finds at once.
+std::string_view FirstField(std::string_view& rest, std::string_view& before) {
+    const std::size_t end = std::min(rest.find(' '), rest.size());
+    if (rest.empty() || IsBlank(rest.front()) ||
+        rest.substr(0, end).find('\t') != std::string_view::npos)
+        return NextField(rest, before);
+    before = rest;
+    const std::string_view field = rest.substr(0, end);
+    rest.remove_prefix(end);
+    return field;
+}
+
 // A number of one to six digits; `number` changes only when the field is one.
 bool ReadNumber(std::string_view field, std::uint32_t& number) {
     if (field.empty() || field.size() > FenFields::MaxNumberDigits)
@@ -220,14 +233,10 @@ class Writer {
     std::size_t length_;
 };
 
-// Checks a board field: eight ranks separated by "/", each of eight squares
-// in piece letters and digits 1 to 8. Then writes it in its shortest form,
-// each run of empty squares as one digit: most boards are, and are copied.
-BoardFault PutBoard(Writer& out, std::string_view field) {
+// Why a field is no board, once a quick pass has found that it is none.
+BoardFault FaultOf(std::string_view field) {
     int ranks = 1;
     int files = 0;
-    std::uint8_t digits = 0; // two digits side by side: DigitBit
-    std::uint8_t previous = 0;
     for (const char c : field) {
         const std::uint8_t info = BoardCharacter[static_cast<unsigned char>(c)];
         if (info == 0)
@@ -242,13 +251,36 @@ BoardFault PutBoard(Writer& out, std::string_view field) {
         files += info & SquareBits;
         if (files > 8)
             return BoardFault::NotEightSquares;
+    }
+    return files != 8 ? BoardFault::NotEightSquares : BoardFault::NotEightRanks;
+}
+
+// Checks a board field: eight ranks separated by "/", each of eight squares
+// in piece letters and digits 1 to 8, in one pass without branches but the
+// loop's own. Then writes it in its shortest form, each run of empty squares
+// as one digit: most boards are, and are copied.
+BoardFault PutBoard(Writer& out, std::string_view field) {
+    // A character that is none of the board's makes `low` hold 0xff. At each
+    // "/" the squares so far must end a rank, counted from the start without
+    // a reset; a rank too long fails there, or at the end.
+    std::uint8_t low = 0;
+    unsigned mismatch = 0;
+    unsigned slashes = 0;
+    unsigned squares = 0;
+    std::uint8_t digits = 0; // two digits side by side: DigitBit
+    std::uint8_t previous = 0;
+    for (const char c : field) {
+        const std::uint8_t info = BoardCharacter[static_cast<unsigned char>(c)];
+        const unsigned slash = (info & SlashBit) >> 5;
+        low |= static_cast<std::uint8_t>(info - 1);
+        slashes += slash;
+        mismatch |= (squares ^ (slashes << 3)) & (0u - slash);
+        squares += info & SquareBits;
         digits |= info & previous;
         previous = info;
     }
-    if (files != 8)
-        return BoardFault::NotEightSquares;
-    if (ranks != 8)
-        return BoardFault::NotEightRanks;
+    if ((low & 0x80) != 0 || mismatch != 0 || slashes != 7 || squares != 64)
+        return FaultOf(field);
     if (!(digits & DigitBit)) {
         out.Put(field);
         return BoardFault::None;
@@ -275,7 +307,7 @@ BoardFault FenFields::Read(std::string_view line, bool whiteByDefault) {
     std::string_view rest = line;
     std::string_view from;
     Writer out(text_, 0);
-    if (const BoardFault fault = PutBoard(out, NextField(rest, from)); fault != BoardFault::None)
+    if (const BoardFault fault = PutBoard(out, FirstField(rest, from)); fault != BoardFault::None)
         return fault;
     boardLength_ = out.Length();
     const std::string_view board(text_.data(), boardLength_);
