@@ -37,10 +37,12 @@ class MemorySource : public ByteSource {
 std::string Written(const ConverterValues& values) {
     std::string written(values.pgnText.Pending());
     for (const LeftOutLines::Fault& fault : values.leftOut.faults) {
-        written += "\nleft out: " + std::to_string(fault.count) + " at";
+        written += "\nleft out: ";
+        written += std::to_string(fault.count);
+        written += " at";
         for (std::size_t i = 0; i < std::min<std::uint64_t>(fault.count, LeftOutLines::ShownLines);
              ++i)
-            written += " " + std::to_string(fault.firstLines[i]);
+            written += ' ' + std::to_string(fault.firstLines[i]);
     }
     return written;
 }
