@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include <QtEndian>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -171,6 +173,15 @@ QString Strace() {
     return QStandardPaths::findExecutable("strace");
 }
 
+// A wrapper that runs the program as on a file system without unnamed files
+// (vfat, exFAT, CIFS): its temporaries have names from the start. `settings`
+// go into its environment too.
+QStringList NamedTemporaries(const QStringList& settings = {}) {
+    return QStringList{QStandardPaths::findExecutable("env"),
+                       QStringLiteral("LD_PRELOAD=" KESTROV_NAMED_TEMPORARIES)} +
+           settings;
+}
+
 } // namespace
 
 class TestFaults : public QObject {
@@ -195,6 +206,8 @@ class TestFaults : public QObject {
     void inputChangedWhileRead();
     void inputIsAFifo();
     void endlessLine();
+    void endlessLineStopsAtItsLimit_data();
+    void endlessLineStopsAtItsLimit();
     void signalBetweenLinkAndRename_data();
     void signalBetweenLinkAndRename();
     void folderFlushFails();
@@ -206,6 +219,7 @@ class TestFaults : public QObject {
     void folderMovedDuringRun_data();
     void folderMovedDuringRun();
     void staleTemporaries();
+    void namedTemporaryIsLockedBeforeTheSweepSeesIt();
     void permissionsKept_data();
     void permissionsKept();
     void temporaryIsNeverWiderThanTheReplacedFile();
@@ -719,6 +733,45 @@ void TestFaults::endlessLine() {
 #endif
 }
 
+void TestFaults::endlessLineStopsAtItsLimit_data() {
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("a device (/dev/zero)") << false;
+    QTest::newRow("a FIFO fed for ever") << true;
+}
+
+// An endless line that may become a record, from a device or a pipe, is kept
+// in a scratch file up to 1 GiB: there the run fails, and leaves nothing. A
+// file on a disk bounds its lines itself (see oneHugeLineWithoutTerminator).
+void TestFaults::endlessLineStopsAtItsLimit() {
+    QFETCH(bool, fifo);
+    QTemporaryDir dir;
+    const QString input = dir.filePath("zero.fen");
+    QProcess feeder;
+    if (fifo) {
+        QCOMPARE(mkfifo(QFile::encodeName(input).constData(), 0600), 0);
+        // The shell's open for writing waits for the program's for reading.
+        feeder.start("sh", {"-c", "exec cat /dev/zero >\"$0\"", input});
+    } else {
+        QVERIFY(QFile::link("/dev/zero", input));
+    }
+    QVERIFY(WriteFile(dir.filePath("ZERO.PGN"), OldOutput));
+    // A file size limit of 2 GiB spares the disk should the run go on.
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "zero.fen"}, rlim_t{2} << 30);
+    feeder.kill(); // ended already by SIGPIPE, unless the program never read
+    feeder.waitForFinished(-1);
+
+    QCOMPARE(outcome.errors,
+             QByteArray("kestrov: zero.fen: Error 27 A line of the input is longer than 1 GiB\n"));
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(Entries(dir.path()), QStringList({"ZERO.PGN", "zero.fen"}));
+    QCOMPARE(ReadFile(dir.filePath("ZERO.PGN")), OldOutput);
+    qInfo("peak memory %.1f MiB for 1 GiB of one line", outcome.peakKiB / 1024.0);
+#ifndef KESTROV_SANITIZE
+    QVERIFY2(outcome.peakKiB > 0 && outcome.peakKiB <= 64 * 1024,
+             qPrintable(QString::number(outcome.peakKiB)));
+#endif
+}
+
 void TestFaults::signalBetweenLinkAndRename_data() {
     QTest::addColumn<int>("signal");
     for (const auto& [signal, name] :
@@ -930,6 +983,41 @@ void TestFaults::staleTemporaries() {
     QCOMPARE(outcome.status, 0);
     QCOMPARE(Entries(dir.path()), Sorted(kept + QStringList{"SET1.PGN", "set1.fen"}));
     QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), WorkedOutput);
+}
+
+// Where a temporary has a name from the start, another run's sweep must never
+// take it for a stale one: it is locked before it gets a name the sweep looks
+// at. The first run is held in the moment before its lock while a second run
+// in the same folder, with its sweep, converts.
+void TestFaults::namedTemporaryIsLockedBeforeTheSweepSeesIt() {
+    QTemporaryDir dir;
+    const QString sets = dir.filePath("sets");
+    QVERIFY(QDir(dir.path()).mkdir("sets"));
+    QVERIFY(WriteFile(sets + "/first.fen", WorkedExample));
+    QVERIFY(WriteFile(sets + "/second.fen", WorkedExample));
+    const QString hold = dir.filePath("hold");
+    QCOMPARE(mkfifo(QFile::encodeName(hold).constData(), 0600), 0);
+
+    ProgramRun first(sets, {"/NOUI", "first.fen"}, 0,
+                     NamedTemporaries({"KESTROV_TEST_HOLD_LOCK=" + hold}));
+    // The FIFO has a reader once the first run waits before its lock.
+    int release = -1;
+    while (first.Running() &&
+           (release = open(QFile::encodeName(hold).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) <
+               0)
+        usleep(1000);
+    QVERIFY2(release >= 0, "the first run ended before it took its lock");
+    const Outcome second = RunProgram(sets, {"/NOUI", "second.fen"}, 0, NamedTemporaries());
+    close(release);
+    const Outcome outcome = first.Wait();
+
+    QCOMPARE(second.errors, QByteArray());
+    QCOMPARE(second.status, 0);
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(Entries(sets), QStringList({"FIRST.PGN", "SECOND.PGN", "first.fen", "second.fen"}));
+    QCOMPARE(ReadFile(sets + "/FIRST.PGN"), WorkedOutput);
+    QCOMPARE(ReadFile(sets + "/SECOND.PGN"), WorkedOutput);
 }
 
 void TestFaults::permissionsKept_data() {
