@@ -198,6 +198,7 @@ class TestFaults : public QObject {
     void diskFull();
     void writeFailsOnTheThirdBlock();
     void oneHugeLineWithoutTerminator();
+    void writeBackOnlyForTheOutput();
     void unusualPaths_data();
     void unusualPaths();
     void stoppedBySignal_data();
@@ -211,6 +212,8 @@ class TestFaults : public QObject {
     void signalBetweenLinkAndRename_data();
     void signalBetweenLinkAndRename();
     void folderFlushFails();
+    void attributesCannotBeKept_data();
+    void attributesCannotBeKept();
     void failureBesideTheRules_data();
     void failureBesideTheRules();
     void writableButUnreadableFolder();
@@ -222,6 +225,8 @@ class TestFaults : public QObject {
     void namedTemporaryIsLockedBeforeTheSweepSeesIt();
     void permissionsKept_data();
     void permissionsKept();
+    void largeAccessControlListKept();
+    void userAttributesKept();
     void temporaryIsNeverWiderThanTheReplacedFile();
 };
 
@@ -459,6 +464,45 @@ void TestFaults::oneHugeLineWithoutTerminator() {
     QVERIFY2(peakMiB <= 64, qPrintable(QString::number(peakMiB)));
 #endif
     Q_UNUSED(lineMiB);
+}
+
+// The output's bytes are pushed towards the disk as they are written
+// (sync_file_range), so that the flush at the end has little left; a long
+// line's scratch file, read back once and thrown away, is not: on a USB
+// stick that would double the writes. strace names each call's file; the
+// output's is the one that becomes LONG.PGN.
+void TestFaults::writeBackOnlyForTheOutput() {
+    if (Strace().isEmpty())
+        QSKIP("strace is not installed");
+    QTemporaryDir dir;
+    // 20 MiB of one position line: 8 MiB in memory, the rest in a scratch file.
+    QVERIFY(WriteFile(dir.filePath("long.fen"), QByteArray("8/").repeated(10 << 20)));
+    const QString log = dir.filePath("trace.log");
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "long.fen"}, 0,
+                                       {Strace(), "-f", "-qq", "-y", "-o", log, "-e",
+                                        "trace=sync_file_range"});
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    struct stat output {};
+    QCOMPARE(stat(QFile::encodeName(dir.filePath("LONG.PGN")).constData(), &output), 0);
+
+    // "sync_file_range(3</folder/#1234>(deleted), 0, 1048576, ...": an
+    // unnamed file, by its inode number.
+    const QByteArray outputFile = "/#" + QByteArray::number(quint64(output.st_ino)) + '>';
+    int forOutput = 0;
+    QByteArrayList others;
+    for (const QByteArray& line : ReadFile(log).split('\n')) {
+        const qsizetype call = line.indexOf("sync_file_range(");
+        if (call < 0)
+            continue;
+        const QByteArray file = line.mid(call, line.indexOf('>', call) + 1 - call);
+        if (file.endsWith(outputFile))
+            ++forOutput;
+        else
+            others << line;
+    }
+    QVERIFY2(others.isEmpty(), others.join('\n').constData());
+    QVERIFY(forOutput >= 10);
 }
 
 void TestFaults::unusualPaths_data() {
@@ -805,18 +849,73 @@ void TestFaults::signalBetweenLinkAndRename() {
 
 // The folder's flush after the rename fails (EIO, injected by strace into the
 // second fsync; the first is the file's): the new name may not survive a
-// crash, and the run says so.
+// crash, and the run says so, unlike the failures that keep the old file.
 void TestFaults::folderFlushFails() {
     if (Strace().isEmpty())
         QSKIP("strace is not installed");
     QTemporaryDir dir;
     QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
+    QVERIFY(WriteFile(dir.filePath("SET1.PGN"), OldOutput));
     const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"}, 0,
                                        {Strace(), "-f", "-qq", "-o", "/dev/null", "-e",
                                         "trace=fsync", "-e", "inject=fsync:error=EIO:when=2"});
-    QCOMPARE(outcome.errors, QByteArray("kestrov: set1.fen: Error 5 Input/output error\n"));
+    QCOMPARE(outcome.errors,
+             QByteArray("kestrov: set1.fen: Error 5 Input/output error (the new .PGN is in place, "
+                        "but may not survive a crash: it could not be flushed to the disk)\n"));
     QCOMPARE(outcome.status, 1);
     QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen"}));
+    QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), WorkedOutput);
+}
+
+void TestFaults::attributesCannotBeKept_data() {
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QStringList>("straceOptions");
+    QTest::newRow("the permission bits")
+        << "mode" << QStringList({"-e", "trace=fchmod", "-e", "inject=fchmod:error=EIO"});
+    QTest::newRow("the access control list")
+        << "acl" << QStringList({"-e", "trace=fsetxattr", "-e", "inject=fsetxattr:error=EIO"});
+    QTest::newRow("a user attribute")
+        << "user" << QStringList({"-e", "trace=fsetxattr", "-e", "inject=fsetxattr:error=ENOSPC"});
+}
+
+// The new .PGN cannot be given what the old one has (a failure injected by
+// strace): the run fails before it writes, and the old file stays as it was.
+void TestFaults::attributesCannotBeKept() {
+    QFETCH(QString, kept);
+    QFETCH(QStringList, straceOptions);
+    if (Strace().isEmpty())
+        QSKIP("strace is not installed");
+    QTemporaryDir dir;
+    const QByteArray output = QFile::encodeName(dir.filePath("SET1.PGN"));
+    QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
+    QVERIFY(WriteFile(dir.filePath("SET1.PGN"), OldOutput));
+    QCOMPARE(chmod(output.constData(), 0640), 0);
+    QByteArray error = "Input/output error";
+    if (kept == "acl") {
+        // Owner rw, user 65534 r, group none, mask r, others none.
+        const QByteArray acl =
+            QByteArray::fromHex("02000000" "01000600ffffffff" "02000400feff0000"
+                                "04000000ffffffff" "10000400ffffffff" "20000000ffffffff");
+        if (setxattr(output.constData(), "system.posix_acl_access", acl.constData(),
+                     static_cast<size_t>(acl.size()), 0) != 0)
+            QSKIP(qPrintable("this file system has no access control lists: " + qt_error_string()));
+    }
+    if (kept == "user") {
+        if (setxattr(output.constData(), "user.checksum", "1a2b", 4, 0) != 0)
+            QSKIP(qPrintable("this file system keeps no user attributes: " + qt_error_string()));
+        error = "No space left on device";
+    }
+
+    const Outcome outcome =
+        RunProgram(dir.path(), {"/NOUI", "set1.fen"}, 0,
+                   QStringList({Strace(), "-f", "-qq", "-o", "/dev/null"}) + straceOptions);
+    QCOMPARE(outcome.errors, "kestrov: set1.fen: Error " +
+                                 QByteArray(kept == "user" ? "28 " : "5 ") + error +
+                                 " (the new .PGN could not be given the permissions and "
+                                 "attributes of the old one)\n");
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen"}));
+    QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), OldOutput);
 }
 
 void TestFaults::failureBesideTheRules_data() {
@@ -1082,6 +1181,106 @@ void TestFaults::permissionsKept() {
         got.resize(size);
         QCOMPARE(got.toHex(), aclBytes.toHex());
     }
+}
+
+// An access control list of more than 4 KiB (520 named users) is kept whole.
+// Many file systems (ext4 without large attributes) cannot hold one; a
+// tmpfs, mounted by root, can.
+void TestFaults::largeAccessControlListKept() {
+    const auto entry = [](quint16 tag, quint16 permissions, quint32 id) {
+        QByteArray bytes(8, '\0');
+        qToLittleEndian(tag, bytes.data());
+        qToLittleEndian(permissions, bytes.data() + 2);
+        qToLittleEndian(id, bytes.data() + 4);
+        return bytes;
+    };
+    QByteArray acl = QByteArray::fromHex("02000000") + entry(0x01, 6, ~0u);
+    for (quint32 user = 0; user < 520; ++user)
+        acl += entry(0x02, 4, 100000 + user);
+    acl += entry(0x04, 0, ~0u) + entry(0x10, 4, ~0u) + entry(0x20, 0, ~0u);
+    QVERIFY(acl.size() > 4096);
+
+    QTemporaryDir dir;
+    QString folder = dir.path();
+    std::optional<SmallFileSystem> small;
+    const auto setAcl = [&] {
+        return setxattr(QFile::encodeName(folder + "/SET1.PGN").constData(),
+                        "system.posix_acl_access", acl.constData(),
+                        static_cast<size_t>(acl.size()), 0) == 0;
+    };
+    QVERIFY(WriteFile(folder + "/SET1.PGN", OldOutput));
+    if (!setAcl()) {
+        const QString why = qt_error_string();
+        if (!IsRoot())
+            QSKIP(qPrintable("this file system holds no such list (" + why +
+                             "), and mounting a tmpfs needs root"));
+        folder = dir.filePath("small");
+        QVERIFY(QDir(dir.path()).mkdir("small"));
+        if (!small.emplace(folder, "size=1m").Mounted())
+            QSKIP(qPrintable(QStringLiteral("could not mount a tmpfs: %1").arg(qt_error_string())));
+        QVERIFY(WriteFile(folder + "/SET1.PGN", OldOutput));
+        if (!setAcl())
+            QSKIP(qPrintable("a tmpfs holds no such list here: " + qt_error_string()));
+    }
+    QVERIFY(WriteFile(folder + "/set1.fen", WorkedExample));
+
+    const Outcome outcome = RunProgram(folder, {"/NOUI", "set1.fen"});
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(ReadFile(folder + "/SET1.PGN"), WorkedOutput);
+    QByteArray got(65536, '\0');
+    const ssize_t size =
+        getxattr(QFile::encodeName(folder + "/SET1.PGN").constData(), "system.posix_acl_access",
+                 got.data(), static_cast<size_t>(got.size()));
+    QVERIFY(size > 0);
+    got.resize(size);
+    QVERIFY(got == acl);
+}
+
+// The old .PGN's extended attributes in the user's namespace (a checksum, a
+// tag, a colour label that a file manager set) are kept, as an atomic save
+// keeps them (cp --preserve=xattr). setfattr and getfattr (package attr) set
+// them and read them back.
+void TestFaults::userAttributesKept() {
+    const QString setfattr = QStandardPaths::findExecutable("setfattr");
+    const QString getfattr = QStandardPaths::findExecutable("getfattr");
+    if (setfattr.isEmpty() || getfattr.isEmpty())
+        QSKIP("setfattr and getfattr (package attr) are not installed");
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
+    QVERIFY(WriteFile(dir.filePath("SET1.PGN"), OldOutput));
+    const auto run = [&](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(program, arguments);
+        process.waitForFinished(-1);
+        return std::pair{process.exitCode(), process.readAllStandardOutput() +
+                                                 process.readAllStandardError()};
+    };
+    const QList<QStringList> settings{
+        {"-n", "user.checksum", "-v", "sha256:9f86d081884c7d65"},
+        {"-n", "user.xdg.tags", "-v", "studies,endgames"},
+        {"-n", "user.binary", "-v", "0x00ff0a0d"},
+        {"-n", "user.empty"},
+        {"-n", "user.large", "-v", "0s" + QByteArray(3000, 'x').toBase64()},
+    };
+    for (const QStringList& setting : settings) {
+        const auto [status, said] = run(setfattr, setting + QStringList{"SET1.PGN"});
+        if (status != 0)
+            QSKIP(qPrintable("this file system keeps no user attributes: " + said.trimmed()));
+    }
+    const QStringList dump{"--dump", "--match=^user\\.", "--encoding=hex", "SET1.PGN"};
+    const auto [statusBefore, before] = run(getfattr, dump);
+    QCOMPARE(statusBefore, 0);
+    QCOMPARE(before.count("user."), 5);
+
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"});
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), WorkedOutput);
+    const auto [statusAfter, after] = run(getfattr, dump);
+    QCOMPARE(statusAfter, 0);
+    QCOMPARE(after, before);
 }
 
 // The temporary of an owner-only ".PGN" is owner-only from the start, not
