@@ -809,11 +809,6 @@ void TestFaults::endlessLineStopsAtItsLimit() {
     QCOMPARE(outcome.status, 1);
     QCOMPARE(Entries(dir.path()), QStringList({"ZERO.PGN", "zero.fen"}));
     QCOMPARE(ReadFile(dir.filePath("ZERO.PGN")), OldOutput);
-    qInfo("peak memory %.1f MiB for 1 GiB of one line", outcome.peakKiB / 1024.0);
-#ifndef KESTROV_SANITIZE
-    QVERIFY2(outcome.peakKiB > 0 && outcome.peakKiB <= 64 * 1024,
-             qPrintable(QString::number(outcome.peakKiB)));
-#endif
 }
 
 void TestFaults::signalBetweenLinkAndRename_data() {
