@@ -30,8 +30,8 @@ std::string SizeText(std::uint64_t bytes) {
 
 LongLines::LongLines(ConverterValues& values, NativeView besidePath, std::size_t keptInMemory,
                      std::uint64_t keptLimit)
-    : values_(values), besidePath_(besidePath), keptInMemory_(keptInMemory),
-      keptLimit_(keptLimit) {}
+    : values_(values), besidePath_(besidePath), keptInMemory_(keptInMemory), keptLimit_(keptLimit) {
+}
 
 SystemError LongLines::Begin(std::string_view head) {
     start_ = StartLine(values_, head);

@@ -57,7 +57,7 @@ class LongLines : public LongLineSink {
     bool copying_ = false; // an Ask or Event tag line copied as it comes
     bool keeping_ = false; // another line that may become a record
     std::string kept_;
-    Platform::File scratch_; // what outgrew kept_, in order after it
+    Platform::File scratch_;      // what outgrew kept_, in order after it
     std::uint64_t keptBytes_ = 0; // in kept_ and scratch_
 };
 

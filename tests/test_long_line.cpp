@@ -161,15 +161,15 @@ TEST_CASE("long lines: a line that may become a record is kept up to a limit, an
         reader.SetLongLineSink(&longLines, 6);
         SystemError error;
         for (bool ended = false; !ended && !error.Failed();)
-            error = reader.ReadBlock([&](std::string_view line) { ApplyRules(values, line); }, ended);
+            error =
+                reader.ReadBlock([&](std::string_view line) { ApplyRules(values, line); }, ended);
         if (row.fails) {
             CHECK_ROW(row.name, CHECK_EQ(error.code, tooLarge.code));
             CHECK_ROW(row.name,
                       CHECK_EQ(error.description, "A line of the input is longer than 64 bytes"));
         } else {
             CHECK_ROW(row.name, CHECK(!error.Failed()));
-            CHECK_ROW(row.name,
-                      CHECK_EQ(std::string(values.pgnText.Pending()), Whole(row.bytes)));
+            CHECK_ROW(row.name, CHECK_EQ(std::string(values.pgnText.Pending()), Whole(row.bytes)));
         }
         // The scratch file is gone as soon as the line fails.
         CHECK_ROW(row.name, CHECK(Entries(folder.Path()).empty()));

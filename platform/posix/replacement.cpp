@@ -296,7 +296,9 @@ SystemError Replacement::Create() {
     // removal of stale temporaries passes over, locked, and only then renamed
     // to its temporary name, so that another run never finds it there
     // unlocked while this one lives. Each name is armed for a stop signal
-    // before the file has it.
+    // before the file has it; with no slot left for it (many runs at once),
+    // a stop leaves the file, and the next run in the folder removes a
+    // ".tmp" one.
     std::random_device random;
     for (int attempt = 0; file < 0 && attempt < CreateAttempts; ++attempt) {
         temporary_ = TemporaryName(static_cast<std::uint32_t>(random()), CreationSuffix);
@@ -364,7 +366,8 @@ SystemError Replacement::Commit() {
     }
     const int folder = Descriptor(folder_);
     if (temporary_.empty()) {
-        // Complete and on the disk: now it gets a name, only to be renamed.
+        // Complete and on the disk: now it gets a name, only to be renamed,
+        // armed for a stop signal as in Create.
         std::random_device random;
         int linked = -1;
         for (int attempt = 0; linked != 0 && attempt < CreateAttempts; ++attempt) {

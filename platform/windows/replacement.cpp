@@ -75,9 +75,9 @@ void RemoveStaleTemporaries(const std::wstring& folder) {
         if (!IsTemporaryName(found.cFileName) ||
             (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             continue;
-        const HANDLE file = CreateFileW(SystemPath(folder + found.cFileName).c_str(), DELETE, 0,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
-                                        nullptr);
+        const HANDLE file =
+            CreateFileW(SystemPath(folder + found.cFileName).c_str(), DELETE, 0, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             continue;
         FILE_DISPOSITION_INFO disposition{};
@@ -188,7 +188,8 @@ SystemError Replacement::Create() {
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
         temporary_ = TemporaryName(static_cast<std::uint32_t>(random()));
         // Named before it exists, so that a stop never leaves it behind where
-        // the mark for deletion is not kept.
+        // the mark for deletion is not kept; with no slot left for it (many
+        // runs at once), the next run in the folder removes what is left.
         removedOnStop_.Arm(folder_, folderPath_, temporary_);
         // Hidden while half-written. Deleting is shared so that the stop
         // cleanup, on another thread, can remove it while this handle is open.

@@ -478,9 +478,9 @@ void TestFaults::writeBackOnlyForTheOutput() {
     // 20 MiB of one position line: 8 MiB in memory, the rest in a scratch file.
     QVERIFY(WriteFile(dir.filePath("long.fen"), QByteArray("8/").repeated(10 << 20)));
     const QString log = dir.filePath("trace.log");
-    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "long.fen"}, 0,
-                                       {Strace(), "-f", "-qq", "-y", "-o", log, "-e",
-                                        "trace=sync_file_range"});
+    const Outcome outcome =
+        RunProgram(dir.path(), {"/NOUI", "long.fen"}, 0,
+                   {Strace(), "-f", "-qq", "-y", "-o", log, "-e", "trace=sync_file_range"});
     QCOMPARE(outcome.errors, QByteArray());
     QCOMPARE(outcome.status, 0);
     struct stat output {};
@@ -888,9 +888,12 @@ void TestFaults::attributesCannotBeKept() {
     QByteArray error = "Input/output error";
     if (kept == "acl") {
         // Owner rw, user 65534 r, group none, mask r, others none.
-        const QByteArray acl =
-            QByteArray::fromHex("02000000" "01000600ffffffff" "02000400feff0000"
-                                "04000000ffffffff" "10000400ffffffff" "20000000ffffffff");
+        const QByteArray acl = QByteArray::fromHex("02000000"
+                                                   "01000600ffffffff"
+                                                   "02000400feff0000"
+                                                   "04000000ffffffff"
+                                                   "10000400ffffffff"
+                                                   "20000000ffffffff");
         if (setxattr(output.constData(), "system.posix_acl_access", acl.constData(),
                      static_cast<size_t>(acl.size()), 0) != 0)
             QSKIP(qPrintable("this file system has no access control lists: " + qt_error_string()));
@@ -1096,9 +1099,8 @@ void TestFaults::namedTemporaryIsLockedBeforeTheSweepSeesIt() {
                      NamedTemporaries({"KESTROV_TEST_HOLD_LOCK=" + hold}));
     // The FIFO has a reader once the first run waits before its lock.
     int release = -1;
-    while (first.Running() &&
-           (release = open(QFile::encodeName(hold).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) <
-               0)
+    while (first.Running() && (release = open(QFile::encodeName(hold).constData(),
+                                              O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
         usleep(1000);
     QVERIFY2(release >= 0, "the first run ended before it took its lock");
     const Outcome second = RunProgram(sets, {"/NOUI", "second.fen"}, 0, NamedTemporaries());
@@ -1200,8 +1202,8 @@ void TestFaults::largeAccessControlListKept() {
     std::optional<SmallFileSystem> small;
     const auto setAcl = [&] {
         return setxattr(QFile::encodeName(folder + "/SET1.PGN").constData(),
-                        "system.posix_acl_access", acl.constData(),
-                        static_cast<size_t>(acl.size()), 0) == 0;
+                        "system.posix_acl_access", acl.constData(), static_cast<size_t>(acl.size()),
+                        0) == 0;
     };
     QVERIFY(WriteFile(folder + "/SET1.PGN", OldOutput));
     if (!setAcl()) {
@@ -1249,8 +1251,8 @@ void TestFaults::userAttributesKept() {
         process.setWorkingDirectory(dir.path());
         process.start(program, arguments);
         process.waitForFinished(-1);
-        return std::pair{process.exitCode(), process.readAllStandardOutput() +
-                                                 process.readAllStandardError()};
+        return std::pair{process.exitCode(),
+                         process.readAllStandardOutput() + process.readAllStandardError()};
     };
     const QList<QStringList> settings{
         {"-n", "user.checksum", "-v", "sha256:9f86d081884c7d65"},
