@@ -50,8 +50,8 @@ SystemError OutOfRangeError() {
 // removed, by the time it returns.
 struct Conversion {
     RunOutcome outcome;
-    SystemError error;                  // for RunOutcome::Failed
-    std::uint64_t positionsLeftOut = 0; // position lines without a valid board
+    SystemError error;         // for RunOutcome::Failed
+    LeftOutLines leftOut = {}; // position lines without a valid board
 };
 
 Conversion Failure(SystemError error) {
@@ -84,7 +84,10 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
     ConverterValues values(&output, std::max<std::size_t>(options.outputBlock, MinimumOutputLength),
                            options.format);
     LineReader reader(input, options.inputBlock);
-    LongLines longLines(values, path); // memory stays bounded, one huge line included
+    // Memory stays bounded, one huge line included. A file's size bounds its
+    // lines; a pipe or a device may never end one, and the disk is spared.
+    LongLines longLines(values, path, LongLines::DefaultKeptInMemory,
+                        endLocation > 0 ? LongLines::NoLimit : LongLines::KeptWithoutEnd);
     reader.SetLongLineSink(&longLines, LongLineLimit);
     Progress progress(endLocation);
     bool outOfRange = false;
@@ -121,12 +124,12 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
     }
 
     if (values.pgnText.Size() < MinimumOutputLength)
-        return {RunOutcome::NothingToConvert, {}, values.positionsLeftOut};
+        return {RunOutcome::NothingToConvert, {}, values.leftOut};
     if (SystemError error = output.Commit(values.pgnText.Pending()); error.Failed())
         return Failure(std::move(error));
     if (output.Stopped())
         return Stopped(input, output);
-    return {RunOutcome::Written, {}, values.positionsLeftOut};
+    return {RunOutcome::Written, {}, values.leftOut};
 }
 
 } // namespace
@@ -143,7 +146,10 @@ void AwaitStoppedRuns() {
 }
 
 RunReport FailureReport(SystemError error) {
-    return {.outcome = RunOutcome::Failed, .error = std::move(error), .positionsLeftOut = 0};
+    return {.outcome = RunOutcome::Failed,
+            .error = std::move(error),
+            .positionsLeftOut = 0,
+            .leftOut = {}};
 }
 
 RunReport ConvertFile(NativeView inputPath, RunServices& services, const RunOptions& options) {
@@ -151,7 +157,10 @@ RunReport ConvertFile(NativeView inputPath, RunServices& services, const RunOpti
     // upper from lower case; only the output name is upper case.
     if (!HasFenExtension(inputPath)) {
         services.SetProgressText(StartProgress);
-        return {.outcome = RunOutcome::WrongExtension, .error = {}, .positionsLeftOut = 0};
+        return {.outcome = RunOutcome::WrongExtension,
+                .error = {},
+                .positionsLeftOut = 0,
+                .leftOut = {}};
     }
     Conversion conversion;
     try {
@@ -164,7 +173,8 @@ RunReport ConvertFile(NativeView inputPath, RunServices& services, const RunOpti
         services.SetProgressText(StartProgress);
     return {.outcome = conversion.outcome,
             .error = std::move(conversion.error),
-            .positionsLeftOut = conversion.positionsLeftOut};
+            .positionsLeftOut = conversion.leftOut.total,
+            .leftOut = conversion.leftOut};
 }
 
 } // namespace Kestrov::Module1

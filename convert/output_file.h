@@ -17,13 +17,15 @@ class OutputFile : public OutputTarget {
   public:
     // Opens the target's folder at once, so that the output lands in the
     // folder the run started in; a failure to open it is reported by the
-    // first Write.
+    // first Write, which makes the file and gives it the target's
+    // permissions and attributes.
     explicit OutputFile(NativeView target) : folderError_(replacement_.OpenFolder(target)) {}
 
     SystemError Write(std::string_view bytes) override;
 
     SystemError Flush() override { return replacement_.Flush(); }
-    SystemError Commit() override { return replacement_.Commit(); }
+    // As OutputTarget's; a failure after the file is in place says so.
+    SystemError Commit() override;
     void Abandon() override { replacement_.Abandon(); }
 
   private:

@@ -2,6 +2,8 @@
 
 #include "run_report.h"
 
+#include <algorithm>
+
 namespace Kestrov {
 
 std::string RunMessage::Text(std::string_view separator) const {
@@ -28,15 +30,41 @@ std::optional<RunMessage> RunReport::Message() const {
     case RunOutcome::Written:
         break;
     }
-    // What a written file lacks, in the standard format: position lines
-    // whose first field is no board a reader could set up.
-    if (positionsLeftOut == 0)
+    return LeftOutMessage();
+}
+
+// What a written file lacks, in the standard format: position lines whose
+// first field is no board a reader could set up, by fault, with the numbers
+// of their first few lines.
+std::optional<RunMessage> RunReport::LeftOutMessage() const {
+    if (leftOut.total == 0)
         return std::nullopt;
-    return RunMessage{{positionsLeftOut == 1
-                           ? "1 position was left out: its line holds no valid board."
-                           : std::to_string(positionsLeftOut) +
-                                 " positions were left out: their lines hold no valid board."},
-                      MessageIcon::Exclamation};
+    constexpr const char* Faults[LeftOutLines::FaultCount] = {
+        "not eight ranks", "a rank not of eight squares", "a character that is no piece"};
+    std::string text = leftOut.total == 1
+                           ? "1 position was left out: its line holds no valid board ("
+                           : std::to_string(leftOut.total) +
+                                 " positions were left out: their lines hold no valid board (";
+    const char* separator = "";
+    for (std::size_t fault = 0; fault < LeftOutLines::FaultCount; ++fault) {
+        const LeftOutLines::Fault& lines = leftOut.faults[fault];
+        if (lines.count == 0)
+            continue;
+        text += separator;
+        text += lines.count == 1 ? "line " : "lines ";
+        const std::uint64_t shown = std::min<std::uint64_t>(lines.count, LeftOutLines::ShownLines);
+        for (std::size_t i = 0; i < shown; ++i)
+            text += (i == 0                 ? ""
+                     : i + 1 == lines.count ? " and "
+                                            : ", ") +
+                    std::to_string(lines.firstLines[i]);
+        if (lines.count > shown)
+            text += " and " + std::to_string(lines.count - shown) + " more";
+        text += ": ";
+        text += Faults[fault];
+        separator = "; ";
+    }
+    return RunMessage{{text + ")."}, MessageIcon::Exclamation};
 }
 
 bool RunReport::EndsProgram() const {

@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "left_out.h"
 #include "native_types.h"
 
 #include <cstdint>
@@ -47,6 +48,7 @@ struct RunReport {
     SystemError error; // for RunOutcome::Failed
     // In the standard format: position lines not written, for want of a board.
     std::uint64_t positionsLeftOut = 0;
+    LeftOutLines leftOut = {}; // the same, by fault, with their first line numbers
 
     // The message to show once the run has returned, if any.
     std::optional<RunMessage> Message() const;
@@ -54,6 +56,9 @@ struct RunReport {
     // extension, and after a run that stopped because the program is ending.
     bool EndsProgram() const;
     ExitStatus Status() const;
+
+  private:
+    std::optional<RunMessage> LeftOutMessage() const;
 };
 
 } // namespace Kestrov
