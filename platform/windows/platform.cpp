@@ -231,9 +231,21 @@ NativeString CommandLineAfterProgramName(const wchar_t* text) {
 }
 
 NativeView WithoutIgnoredEnd(NativeView path) {
-    while (!path.empty() && path.back() == L' ')
-        path.remove_suffix(1);
-    return path;
+    // Blanks and dots, as the system drops them from the last part of a name
+    // (not behind the "\\?\" prefix, which turns that off).
+    if (path.starts_with(L"\\\\?\\"))
+        return path;
+    const std::size_t nameStart = FileNameStart(path);
+    std::size_t end = path.size();
+    while (end > nameStart && (path[end - 1] == L' ' || path[end - 1] == L'.'))
+        --end;
+    if (end > nameStart)
+        return path.substr(0, end);
+    // Nothing but dots and blanks: ".." names a folder, and only blanks go.
+    end = path.size();
+    while (end > 0 && path[end - 1] == L' ')
+        --end;
+    return path.substr(0, end);
 }
 
 NativeString CommandLine(int, char**) {

@@ -8,6 +8,7 @@
 #include "form1.h"
 #include "file_chooser.h"
 #include "picture.h"
+#include "shortcut.h"
 #include "windows_extras.h"
 
 namespace Kestrov {
@@ -365,7 +366,7 @@ void Form1::ConvertDropped(HDROP drop) {
     }
     DragFinish(drop);
     if (!path.empty() && events_.fileDropped)
-        events_.fileDropped(path);
+        events_.fileDropped(FileToOpen(path)); // a dragged shortcut converts its target
 }
 
 void Form1::ConvertChosen() {
