@@ -186,10 +186,11 @@ restore_dpi() {
 
 restore_dpi
 
-# A batch run started without standard handles (as from Explorer) shows its
+# A batch run started without standard handles by a program with a window
+# (as by Explorer: the launcher built as a windowed program) shows its
 # message in a box titled "Kestrov", and ends when it is dismissed.
 (cd "$work" && KESTROV_LAUNCH_NO_STD_HANDLES=1 KESTROV_LAUNCH_PROGRAM=$program \
-    KESTROV_LAUNCH_COMMAND_LINE='/NOUI notes.txt' "$wine_run" "$prefix" "$launcher") &
+    KESTROV_LAUNCH_COMMAND_LINE='/NOUI notes.txt' "$wine_run" "$prefix" "${launcher%.exe}_windowed.exe") &
 batch_pid=$!
 pids+=("$batch_pid")
 window=
@@ -208,7 +209,16 @@ status=0
 (cd "$work" && timeout 120 "$wine_run" "$prefix" cmd /c "kestrov.exe /NOUI notes.txt 2>nul") ||
     status=$?
 [[ $status -eq 2 ]] || fail "a batch run with standard error sent to NUL ended with $status, not 2"
-rm -f "$work/kestrov.exe"
+
+# `start "" /wait` hands the program no redirection: started by cmd, a
+# console program, its message never waits for a click.
+status=0
+(cd "$work" && timeout 120 "$wine_run" "$prefix" cmd /v:on /c \
+    "start \"\" /wait kestrov.exe /NOUI notes.txt 2>errors.txt & exit !errorlevel!") ||
+    status=$?
+((status != 124)) || fail "start /wait kestrov.exe /NOUI notes.txt waited for a click"
+((status == 2)) || fail "start /wait kestrov.exe /NOUI notes.txt ended with $status, not 2"
+rm -f "$work/kestrov.exe" "$work/errors.txt"
 
 start_kestrov
 
