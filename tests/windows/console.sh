@@ -3,14 +3,16 @@
 # person types in it. Each command line's text shows in that console, the
 # prompt waits for it, and %ERRORLEVEL% is its status; redirected text is in
 # the console's code page, byte for byte as cmd's own `dir /b` writes the
-# same names.
+# same names. A shortcut given for a file converts its target when that is a
+# position file (made by the system's own shell link object).
 #
-# Usage: console.sh WINE_RUN PREFIX PROGRAM.exe CONSOLE_PROGRAM.com
+# Usage: console.sh WINE_RUN PREFIX PROGRAM.exe CONSOLE_PROGRAM.com MAKE_SHORTCUT.exe
 set -euo pipefail
 wine_run=$1
 prefix=$2
 program=$3
 console=$4
+make_shortcut=$5
 
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../support/test-lib.sh"
@@ -25,6 +27,14 @@ cp "$console" "$work/kestrov.com"
 printf '[Event "E"]\r\n1/1\r\n' >"$work/set1.fen"
 printf 'no positions\r\n' >"$work/notes.fen"
 touch "$work/ñandú.txt" "$work/łódź.txt" "$work/棋.txt"
+mkdir "$work/Études"
+printf '[Event "Linked"]\r\n1/1\r\n' >"$work/Études/linked.fen"
+printf 'no positions\r\n' >"$work/Études/notes.text"
+for link in "linked.fen:to set.lnk" "notes.text:to notes.lnk"; do
+    (cd "$work" && "$wine_run" "$prefix" "$make_shortcut" "${link#*:}" "Études\\${link%%:*}") ||
+        fail "could not make the shortcut ${link#*:}"
+done
+printf 'not a shortcut' >"$work/broken.lnk"
 
 # Types the lines; `typed` holds what the console showed.
 type_lines() {
@@ -48,7 +58,8 @@ expect() {
 
 type_lines "kestrov --version" "kestrov --help" "kestrov -b missing.fen" "kestrov /NOUI notes.txt" \
     "kestrov -b notes.fen" "kestrov -b --bogus" "kestrov -b set1.fen" 'kestrov /NOUI "set1.fen. "' \
-    "kestrov -b ñandú.fen" \
+    "kestrov -b ñandú.fen" 'kestrov -b "to set.lnk"' 'kestrov /NOUI to notes.lnk' \
+    "kestrov -b broken.lnk" \
     "dir /b *.txt >names.txt" "kestrov -b ñandú.txt łódź.txt 棋.txt 2>errors.txt" \
     "chcp 65001" "dir /b *.txt >names-utf8.txt" "kestrov -b ñandú.txt łódź.txt 棋.txt 2>errors-utf8.txt"
 expect "kestrov --version" 0 "kestrov 2."
@@ -60,7 +71,11 @@ expect "kestrov -b --bogus" 64 "--help"
 expect "kestrov -b set1.fen" 0 "kestrov: set1.fen: written as SET1.PGN"
 expect 'kestrov /NOUI "set1.fen. "' 0 ""
 expect "kestrov -b ñandú.fen" 1 "kestrov: ñandú.fen: Error 2 "
+expect 'kestrov -b "to set.lnk"' 0 "Études\\LINKED.PGN"
+expect 'kestrov /NOUI to notes.lnk' 2 "notes.text: Please enter a FEN file!"
+expect "kestrov -b broken.lnk" 2 "kestrov: broken.lnk: Please enter a FEN file!"
 [[ -f $work/SET1.PGN ]] || fail "kestrov -b set1.fen wrote no SET1.PGN"
+grep -q 'Linked' "$work/Études/LINKED.PGN" || fail "the shortcut's target was not converted"
 echo "PASS: typed in cmd, kestrov prints in the console and sets %ERRORLEVEL%"
 
 # Redirected, each name is written as cmd's own dir /b writes it: in the
