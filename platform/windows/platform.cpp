@@ -10,8 +10,6 @@
 
 #include <windows.h>
 
-#include <shellapi.h>
-
 namespace Kestrov {
 
 namespace {
@@ -252,16 +250,65 @@ NativeString CommandLine(int, char**) {
     return CommandLineAfterProgramName(GetCommandLineW());
 }
 
-std::vector<NativeString> Arguments(int, char**) {
+std::vector<NativeString> SplitArguments(NativeView text) {
+    // The system's rules (CommandLineToArgvW), without loading shell32 for
+    // them: blanks part arguments outside quotes; 2n backslashes before a
+    // quote are n, and the quote opens or closes a quoted part; 2n+1 are n
+    // and a quote; other backslashes are themselves; within a quoted part,
+    // each third quote in a row is a quote.
     std::vector<NativeString> arguments;
-    int count = 0;
-    wchar_t** split = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!split)
-        return arguments;
-    for (int i = 1; i < count; ++i)
-        arguments.emplace_back(split[i]);
-    LocalFree(split);
+    NativeString argument;
+    bool inArgument = false;
+    int quotes = 0; // 1 inside a quoted part
+    std::size_t backslashes = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const wchar_t c = text[at];
+        if (IsBlank(c) && quotes == 0) {
+            if (inArgument)
+                arguments.push_back(std::move(argument));
+            argument.clear();
+            inArgument = false;
+            backslashes = 0;
+            while (at < text.size() && IsBlank(text[at]))
+                ++at;
+            continue;
+        }
+        inArgument = true;
+        ++at;
+        if (c == L'\\') {
+            argument += c;
+            ++backslashes;
+            continue;
+        }
+        if (c != L'"') {
+            argument += c;
+            backslashes = 0;
+            continue;
+        }
+        argument.resize(argument.size() - backslashes / 2);
+        if (backslashes % 2 == 0) {
+            ++quotes;
+        } else {
+            argument.back() = L'"';
+        }
+        backslashes = 0;
+        for (; at < text.size() && text[at] == L'"'; ++at) {
+            if (++quotes == 3) {
+                argument += L'"';
+                quotes = 0;
+            }
+        }
+        if (quotes == 2)
+            quotes = 0;
+    }
+    if (inArgument)
+        arguments.push_back(std::move(argument));
     return arguments;
+}
+
+std::vector<NativeString> Arguments(int, char**) {
+    return SplitArguments(CommandLineAfterProgramName(GetCommandLineW()));
 }
 
 std::string PathForDisplay(NativeView path) {
