@@ -5,6 +5,7 @@
 #include "message_line.h"
 #include "module1.h"
 #include "shortcut.h"
+#include "wildcards.h"
 
 namespace Kestrov {
 
@@ -26,6 +27,7 @@ std::optional<int> RunCommandLine(const CommandOutput& output, Invocation& invoc
     if (IsBatchMode(commandLine))
         return RunBatch(output, commandLine);
     invocation = ReadArguments(Platform::Arguments(0, nullptr));
+    invocation.files = ExpandWildcards(invocation.files);
     for (NativeString& file : invocation.files)
         file = FileToOpen(file);
     const auto writeError = [&output](std::string_view text) {

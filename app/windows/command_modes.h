@@ -28,7 +28,8 @@ struct CommandOutput {
 
 // Runs the command line's mode when it needs no window and returns its exit
 // status. Nothing when the window is wanted: `invocation` then says what to
-// convert in it. Every file named is taken as the system opens it (a
+// convert in it. Names with wildcards are expanded (the shell leaves them
+// to the program), and every file named is taken as the system opens it (a
 // shortcut as its target).
 std::optional<int> RunCommandLine(const CommandOutput& output, Invocation& invocation);
 

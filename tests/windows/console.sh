@@ -35,6 +35,13 @@ for link in "linked.fen:to set.lnk" "notes.text:to notes.lnk"; do
         fail "could not make the shortcut ${link#*:}"
 done
 printf 'not a shortcut' >"$work/broken.lnk"
+# `*.fen` reaches the program as it stands; it matches by long names only
+# (d.fenced has the short name DFENCE~1.FEN), ignoring case.
+mkdir "$work/many"
+for name in a.fen b.FEN d.fenced; do
+    printf '[Event "%s"]\r\n1/1\r\n' "$name" >"$work/many/$name"
+done
+printf 'text\r\n' >"$work/many/c.txt"
 
 # Types the lines; `typed` holds what the console showed.
 type_lines() {
@@ -59,7 +66,7 @@ expect() {
 type_lines "kestrov --version" "kestrov --help" "kestrov -b missing.fen" "kestrov /NOUI notes.txt" \
     "kestrov -b notes.fen" "kestrov -b --bogus" "kestrov -b set1.fen" 'kestrov /NOUI "set1.fen. "' \
     "kestrov -b ñandú.fen" 'kestrov -b "to set.lnk"' 'kestrov /NOUI to notes.lnk' \
-    "kestrov -b broken.lnk" \
+    "kestrov -b broken.lnk" 'kestrov -b many\*.fen' 'kestrov -b many\none*.fen' \
     "dir /b *.txt >names.txt" "kestrov -b ñandú.txt łódź.txt 棋.txt 2>errors.txt" \
     "chcp 65001" "dir /b *.txt >names-utf8.txt" "kestrov -b ñandú.txt łódź.txt 棋.txt 2>errors-utf8.txt"
 expect "kestrov --version" 0 "kestrov 2."
@@ -74,6 +81,10 @@ expect "kestrov -b ñandú.fen" 1 "kestrov: ñandú.fen: Error 2 "
 expect 'kestrov -b "to set.lnk"' 0 "Études\\LINKED.PGN"
 expect 'kestrov /NOUI to notes.lnk' 2 "notes.text: Please enter a FEN file!"
 expect "kestrov -b broken.lnk" 2 "kestrov: broken.lnk: Please enter a FEN file!"
+expect 'kestrov -b many\*.fen' 0 'kestrov: many\a.fen: written as many\A.PGN'
+expect 'kestrov -b many\*.fen' 0 'kestrov: many\b.FEN: written as many\B.PGN'
+[[ $(shown_for 'kestrov -b many\*.fen') != *fenced* ]] || fail "*.fen matched d.fenced"
+expect 'kestrov -b many\none*.fen' 1 'kestrov: many\none*.fen: Error '
 [[ -f $work/SET1.PGN ]] || fail "kestrov -b set1.fen wrote no SET1.PGN"
 grep -q 'Linked' "$work/Études/LINKED.PGN" || fail "the shortcut's target was not converted"
 echo "PASS: typed in cmd, kestrov prints in the console and sets %ERRORLEVEL%"
