@@ -49,11 +49,12 @@ type_lines() {
         fail "typing into cmd failed: $typed"
 }
 # The console's text for LINE, and its status.
+# (The line goes through the environment: awk -v would read its backslashes.)
 shown_for() {
-    awk -v line="=== $1" '$0 == line { on = 1; next } on && /^=== / { exit } on' <<<"$typed"
+    line="=== $1" awk '$0 == ENVIRON["line"] { on = 1; next } on && /^=== / { exit } on' <<<"$typed"
 }
 status_for() {
-    awk -v line="=== $1" '$0 == line { on = 1; next } on && /^=== status / { print $3; exit }' <<<"$typed"
+    line="=== $1" awk '$0 == ENVIRON["line"] { on = 1; next } on && /^=== status / { print $3; exit }' <<<"$typed"
 }
 expect() {
     local line=$1 status=$2 text=$3
