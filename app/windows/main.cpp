@@ -6,6 +6,7 @@
 // command line, and waits for drops.
 
 #include "command_modes.h"
+#include "file_chooser.h"
 #include "form1.h"
 #include "messages.h"
 #include "platform.h"
@@ -54,7 +55,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     }
     WindowServices services(form);
     form.SetEvents({
-        .fileDropped = [&services](std::wstring_view path) { services.Convert(path); },
+        .fileDropped =
+            [&services](std::wstring_view path) {
+                RememberConvertedFile(path); // the file chooser opens in its folder
+                services.Convert(path);
+            },
         .endRequested = [&services] { services.EndProgram(ExitWritten); },
         .standardFormat = [&services] { return services.Format() == OutputFormat::Standard; },
         .standardFormatChosen =
@@ -68,8 +73,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         services.SetFormat(OutputFormat::Standard);
     form.Show(showCommand);
     // Files named on the command line convert as if dropped, once the window shows.
-    for (const NativeString& file : invocation.files)
+    for (const NativeString& file : invocation.files) {
+        RememberConvertedFile(file);
         services.Convert(file);
+    }
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

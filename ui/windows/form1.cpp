@@ -6,6 +6,7 @@
 // DPI aware); above 100 % the picture comes from the double-size JPEG.
 
 #include "form1.h"
+#include "accessible_label.h"
 #include "file_chooser.h"
 #include "picture.h"
 #include "shortcut.h"
@@ -160,6 +161,8 @@ bool Form1::CreateLabelControls() {
     SetWindowLongPtrW(
         Label1.control, GWLP_USERDATA,
         SetWindowLongPtrW(Label1.control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PassPointerOn)));
+    MakeAccessible(Label1.control, AccessibleRole::PushButton);
+    MakeAccessible(Label3.control, AccessibleRole::ProgressBar);
     return true;
 }
 
