@@ -40,8 +40,7 @@ std::wstring WindowProgram() {
 // typing kestrov.exe would.
 int StartWindow() {
     const std::wstring program = WindowProgram();
-    std::wstring commandLine =
-        L"\"" + program + L"\" " + Platform::CommandLine(0, nullptr);
+    std::wstring commandLine = L"\"" + program + L"\" " + Platform::CommandLine(0, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

@@ -149,9 +149,8 @@ TEST_CASE("a path from the command line drops blanks and dots at its end, as the
         {L"", L""},
     };
     for (const Row& row : rows)
-        CHECK_ROW(Utf8(row.given),
-                  CHECK_EQ(std::wstring(Platform::WithoutIgnoredEnd(row.given)),
-                           std::wstring(row.kept)));
+        CHECK_ROW(Utf8(row.given), CHECK_EQ(std::wstring(Platform::WithoutIgnoredEnd(row.given)),
+                                            std::wstring(row.kept)));
 }
 
 TEST_CASE("a system error has the system's code and text, without the text's line end") {

@@ -25,8 +25,7 @@ class LabelAccessible final : public IAccessible {
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
         if (!object)
             return E_POINTER;
-        if (id == __uuidof(IUnknown) || id == __uuidof(IDispatch) ||
-            id == __uuidof(IAccessible)) {
+        if (id == __uuidof(IUnknown) || id == __uuidof(IDispatch) || id == __uuidof(IAccessible)) {
             *object = static_cast<IAccessible*>(this);
             AddRef();
             return S_OK;

@@ -48,10 +48,10 @@ void RememberConvertedFile(std::wstring_view path) {
     const std::wstring given(path);
     std::wstring full(GetFullPathNameW(given.c_str(), 0, nullptr, nullptr), L'\0');
     wchar_t* name = nullptr;
-    const DWORD length = full.empty() ? 0
-                                      : GetFullPathNameW(given.c_str(),
-                                                         static_cast<DWORD>(full.size()),
-                                                         full.data(), &name);
+    const DWORD length =
+        full.empty()
+            ? 0
+            : GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), &name);
     if (length == 0 || length >= full.size() || !name)
         return;
     full.resize(static_cast<std::size_t>(name - full.data()));

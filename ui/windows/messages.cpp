@@ -98,8 +98,8 @@ bool StartedByConsoleProgram() {
         if (entry.th32ProcessID == self)
             parent = entry.th32ParentProcessID;
     CloseHandle(snapshot);
-    const HANDLE process = parent ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent)
-                                  : nullptr;
+    const HANDLE process =
+        parent ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent) : nullptr;
     if (!process)
         return false;
     // A number the system gave again to a process that started after us is

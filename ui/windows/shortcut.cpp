@@ -45,8 +45,8 @@ std::optional<std::wstring> ShortcutTarget(const std::wstring& path) {
             // The path as stored (environment variables expanded); no Resolve,
             // which may search the disk or ask the user.
             std::wstring buffer(32768, L'\0');
-            if (link.pointer->GetPath(buffer.data(), static_cast<int>(buffer.size()), nullptr,
-                                      0) == S_OK) {
+            if (link.pointer->GetPath(buffer.data(), static_cast<int>(buffer.size()), nullptr, 0) ==
+                S_OK) {
                 buffer.resize(std::wcslen(buffer.c_str()));
                 if (!buffer.empty())
                     target = std::move(buffer);
