@@ -408,6 +408,17 @@ eventually eval '[[ $(kestrov_windows | wc -l) == 1 ]]' || fail "the message box
 running || fail "the program ended after nothing to convert"
 [[ ! -e $work/EMPTY.PGN ]] || fail "EMPTY.PGN was written"
 
+# A shortcut dragged in (Explorer hands over the .lnk itself, from the
+# desktop or a Recent list) converts its target; the window stays.
+mkdir "$work/linked"
+cp "$work/set1.fen" "$work/linked/target.fen"
+(cd "$work" && "$wine_run" "$prefix" "$(dirname "$launcher")/make_shortcut.exe" "to target.lnk" 'linked\target.fen') ||
+    fail "could not make a shortcut to linked\\target.fen"
+drop "$work/to target.lnk"
+eventually test -s "$work/linked/TARGET.PGN" || fail "the dropped shortcut's target was not converted"
+[[ $(od -An -tx1 "$work/linked/TARGET.PGN") == "$expected" ]] || fail "TARGET.PGN: $(cat -A "$work/linked/TARGET.PGN")"
+running || fail "the program ended after a dropped shortcut"
+
 # Esc in the middle of a run ends the program, and so does the end of the
 # session; nothing is written and the temporary is removed. The input is a
 # pipe that delivers part of a file and then waits, so the run is surely under
