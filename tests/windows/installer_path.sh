@@ -34,7 +34,9 @@ restore_path() {
 install_folder=
 remove_installation() {
     if [[ -n $install_folder && -f $install_folder/uninstall.exe ]]; then
-        "$wine_run" "$prefix" "$windows_folder\\uninstall.exe" /S "_?=$windows_folder" >/dev/null 2>&1 || true
+        KESTROV_LAUNCH_PROGRAM="$install_folder/uninstall.exe" \
+            KESTROV_LAUNCH_COMMAND_LINE="/S _?=$windows_folder" "$wine_run" "$prefix" "$launcher" \
+            >/dev/null 2>&1 || true
     fi
     [[ -z $install_folder ]] || rm -rf "$install_folder"
     restore_path
@@ -51,8 +53,11 @@ install() {
     KESTROV_LAUNCH_PROGRAM=$installer KESTROV_LAUNCH_COMMAND_LINE="/S $1 /D=$windows_folder" \
         "$wine_run" "$prefix" "$launcher" || fail "the installer failed ($?)"
 }
+# In place (_?=, last and unquoted, through the launcher: Wine would quote
+# it), so that it has finished when it returns.
 uninstall() {
-    "$wine_run" "$prefix" "$windows_folder\\uninstall.exe" /S "_?=$windows_folder" ||
+    KESTROV_LAUNCH_PROGRAM="$install_folder/uninstall.exe" \
+        KESTROV_LAUNCH_COMMAND_LINE="/S _?=$windows_folder" "$wine_run" "$prefix" "$launcher" ||
         fail "the uninstaller failed ($?)"
 }
 
