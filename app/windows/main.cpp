@@ -48,7 +48,7 @@ std::optional<int> RunOptions(const Invocation& invocation) {
         (void)WriteForScript(STD_OUTPUT_HANDLE, UsageText());
         return ExitWritten;
     case Invocation::Action::Version:
-        (void)WriteForScript(STD_OUTPUT_HANDLE, "kestrov " KESTROV_VERSION_TEXT "\n");
+        (void)WriteForScript(STD_OUTPUT_HANDLE, VersionText());
         return ExitWritten;
     case Invocation::Action::Usage:
         WriteError(UsageErrorText(invocation.error));
