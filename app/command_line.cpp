@@ -23,7 +23,7 @@ std::string Utf8Of(NativeView argument) {
 
 enum OptionId { Batch, Quiet, Format, Help, Version };
 
-constexpr Options::Option OptionTable[] = {
+constexpr Options::Option Table[] = {
     {"batch", 'b', Options::Argument::None, Batch},
     {"quiet", 'q', Options::Argument::None, Quiet},
     {"format", 0, Options::Argument::Required, Format},
@@ -76,6 +76,10 @@ NativeString BatchInputPath(NativeView commandLine) {
     return path;
 }
 
+std::span<const Options::Option> OptionTable() {
+    return Table;
+}
+
 Invocation ReadArguments(const std::vector<NativeString>& arguments,
                          std::span<const Options::ToolkitOption> toolkit) {
     Invocation invocation;
@@ -87,7 +91,7 @@ Invocation ReadArguments(const std::vector<NativeString>& arguments,
 
     // Each option acts where it stands, as in a program that reads getopt_long
     // in a loop: "--help" before a mistake prints the usage.
-    const Options::Result read = Options::Read(arguments, OptionTable, toolkit);
+    const Options::Result read = Options::Read(arguments, Table, toolkit);
     bool batch = false;
     std::string quietWritten;
     std::string toolkitWritten;

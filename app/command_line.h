@@ -76,6 +76,10 @@ inline constexpr Options::ToolkitOption QtOptions[] = {
     {"dograb", Options::ToolkitOption::Value::None},
 };
 
+// Kestrov's own options: -b/--batch, -q/--quiet, --format=FORMAT,
+// -h/--help and --version.
+std::span<const Options::Option> OptionTable();
+
 // Reads the arguments after the program's name; `toolkit` names the window
 // toolkit's own options, taken whole and handed on.
 Invocation ReadArguments(const std::vector<NativeString>& arguments,
