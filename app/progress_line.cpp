@@ -2,6 +2,7 @@
 
 #include "progress_line.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Kestrov {
@@ -10,6 +11,9 @@ namespace {
 
 constexpr int UnknownColumns = 80;
 constexpr std::string_view Ellipsis = "...";
+// The fewest columns of the name a form of the line shows: the full form
+// gives way to the short one before the name becomes unreadable.
+constexpr std::size_t ShortestNameInFull = 16;
 constexpr std::size_t ShortestName = 5; // "a...z"
 
 // One character of a UTF-8 text: its bytes, and whether it is one.
@@ -44,11 +48,11 @@ Character NextCharacter(std::string_view text) {
 
 bool IsWide(char32_t code) {
     constexpr std::pair<char32_t, char32_t> Wide[] = {
-        {0x1100, 0x115F},   {0x231A, 0x23FF},   {0x2600, 0x27BF},   {0x2B00, 0x2BFF},
-        {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},
+        {0x1100, 0x115F},   {0x231A, 0x23FF},   {0x25A0, 0x27BF},   {0x2B00, 0x2BFF},
+        {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DFF},   {0x4E00, 0x9FFF},
         {0xA000, 0xA4CF},   {0xA960, 0xA97F},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},
         {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},
-        {0x16FE0, 0x18CFF}, {0x1AFF0, 0x1B2FF}, {0x1F000, 0x1FAFF}, {0x20000, 0x3FFFD},
+        {0x16FE0, 0x18DFF}, {0x1AFF0, 0x1B2FF}, {0x1F000, 0x1FAFF}, {0x20000, 0x3FFFD},
     };
     for (const auto& [first, last] : Wide)
         if (code >= first && code <= last)
@@ -119,13 +123,17 @@ std::string ProgressLine(std::string_view name, std::string_view percentage, std
         " (file " + std::to_string(index + 1) + " of " + std::to_string(count) + ")";
 
     // The fullest form that fits, the name shortened as it must be.
-    const std::string forms[][2] = {
-        {"kestrov: ", ": " + std::string(percentage) + counter},
-        {"", ": " + std::string(percentage)},
+    struct Form {
+        std::string head, tail;
+        std::size_t shortestName;
     };
-    for (const auto& [head, tail] : forms) {
+    const Form forms[] = {
+        {"kestrov: ", ": " + std::string(percentage) + counter, ShortestNameInFull},
+        {"", ": " + std::string(percentage), ShortestName},
+    };
+    for (const auto& [head, tail, shortestName] : forms) {
         const std::size_t around = TerminalWidth(head) + TerminalWidth(tail);
-        if (around + ShortestName <= room)
+        if (around + std::min(shortestName, TerminalWidth(name)) <= room)
             return head + Fitted(shown, room - around) + tail;
     }
     return std::string(percentage.substr(0, room));
