@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QSettings>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -128,6 +129,10 @@ void WireWindow(Form1& form, WindowServices& services) {
             });
             menu.exec(form.mapToGlobal(at));
         });
+    // From the keyboard: the Menu key (Qt's own context-menu event) and Shift+F10.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), &form);
+    QObject::connect(menuKey, &QShortcut::activated, &form,
+                     [&form] { emit form.customContextMenuRequested(form.rect().center()); });
 
     QObject::connect(&form, &Form1::FileDropped, &form,
                      [&services](const NativeString& path) { services.Convert(path); });
