@@ -103,9 +103,10 @@ int RunWindow(int& argc, char** argv) {
         services.SetFormat(OutputFormat::Standard);
     form.show();
     // Files named on the command line convert as if dropped, once the window shows.
+    // With several, a message names its file.
     QTimer::singleShot(0, &form, [&services, files = invocation.files] {
         for (const NativeString& file : files)
-            services.Convert(file);
+            services.Convert(file, files.size() > 1);
     });
     return application.exec();
 }
