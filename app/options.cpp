@@ -22,6 +22,14 @@ std::string Utf8(NativeView text) {
     return Platform::PathForDisplay(text);
 }
 
+// "--name", built by appending: GCC 12 warns wrongly (-Wrestrict) of a
+// string put before another.
+std::string Dashed(std::string_view dashes, std::string_view name) {
+    std::string text(dashes);
+    text += name;
+    return text;
+}
+
 bool IsOption(NativeView word) {
     return word.size() > 1 && word[0] == NativeChar('-');
 }
@@ -65,7 +73,7 @@ class Reader {
     bool ReadToolkitOption(NativeView word) {
         const NativeView name = word.substr(StartsWith(word, "--") ? 2 : 1);
         for (const ToolkitOption& option : toolkit_) {
-            Found found{ToolkitId, {}, "-" + std::string(option.name), {NativeString(word)}};
+            Found found{ToolkitId, {}, Dashed("-", option.name), {NativeString(word)}};
             if (Is(name, option.name)) {
                 if (option.value != ToolkitOption::Value::None) {
                     NativeString value;
@@ -108,8 +116,8 @@ class Reader {
                     found = &option;
                 } else if (found->id != option.id || found->argument != option.argument) {
                     if (ambiguous.empty())
-                        ambiguous.push_back("--" + std::string(found->name));
-                    ambiguous.push_back("--" + std::string(option.name));
+                        ambiguous.push_back(Dashed("--", found->name));
+                    ambiguous.push_back(Dashed("--", option.name));
                 }
             }
             if (!ambiguous.empty())
@@ -118,7 +126,7 @@ class Reader {
         if (!found)
             return Fail(Error::Kind::Unknown, Utf8(word));
 
-        Found option{found->id, {}, "--" + std::string(found->name), {}};
+        Found option{found->id, {}, Dashed("--", found->name), {}};
         if (equals != NativeView::npos) {
             if (found->argument == Argument::None)
                 return Fail(Error::Kind::ArgumentNotAllowed, option.written);

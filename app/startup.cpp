@@ -58,7 +58,8 @@ class ToolkitCommandLine {
 
     bool Has(std::string_view option) const {
         return std::any_of(arguments_.begin(), arguments_.end(), [option](const NativeString& a) {
-            return a == "-" + std::string(option) || a == "--" + std::string(option);
+            const std::size_t dashes = a.starts_with("--") ? 2 : 1;
+            return a.starts_with('-') && std::string_view(a).substr(dashes) == option;
         });
     }
 
