@@ -19,6 +19,7 @@ LongLines::LongLines(ConverterValues& values, NativeView besidePath, std::size_t
     : values_(values), besidePath_(besidePath), keptInMemory_(keptInMemory) {}
 
 SystemError LongLines::Begin(std::string_view head) {
+    ++values_.lineNumber;
     start_ = StartLine(values_, head);
     head_.clear();
     marks_ = {};
@@ -59,10 +60,10 @@ SystemError LongLines::End() {
     case LineStart::AskTag:
         if (copying_)
             askAsEvent_.Finish(values_.pgnText);
-        EndTagLine(values_, start_, head_);
+        EndTagLine(values_, start_);
         break;
     case LineStart::EventTag:
-        EndTagLine(values_, start_, head_);
+        EndTagLine(values_, start_);
         break;
     case LineStart::Other:
         EndOtherLine(values_, head_, marks_, [&](OutputText& out) { error = WriteKept(out); });
