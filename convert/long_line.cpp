@@ -2,7 +2,9 @@
 
 #include "long_line.h"
 
+#include <iterator>
 #include <memory>
+#include <string>
 
 namespace Kestrov {
 
@@ -13,10 +15,23 @@ namespace {
 constexpr std::size_t HeadBytes = LongLineHead;
 constexpr std::size_t CopyBlock = std::size_t{1} << 20;
 
+// "1 GiB", "64 KiB", "100 bytes".
+std::string SizeText(std::uint64_t bytes) {
+    constexpr const char* Units[] = {"bytes", "KiB", "MiB", "GiB"};
+    std::size_t unit = 0;
+    while (unit + 1 < std::size(Units) && bytes >= 1024 && bytes % 1024 == 0) {
+        bytes /= 1024;
+        ++unit;
+    }
+    return std::to_string(bytes) + " " + Units[unit];
+}
+
 } // namespace
 
-LongLines::LongLines(ConverterValues& values, NativeView besidePath, std::size_t keptInMemory)
-    : values_(values), besidePath_(besidePath), keptInMemory_(keptInMemory) {}
+LongLines::LongLines(ConverterValues& values, NativeView besidePath, std::size_t keptInMemory,
+                     std::uint64_t keptLimit)
+    : values_(values), besidePath_(besidePath), keptInMemory_(keptInMemory), keptLimit_(keptLimit) {
+}
 
 SystemError LongLines::Begin(std::string_view head) {
     ++values_.lineNumber;
@@ -27,7 +42,8 @@ SystemError LongLines::Begin(std::string_view head) {
     copying_ = CopiesTagLine(values_, start_);
     keeping_ = start_ == LineStart::Other && MayBeRecord(values_);
     kept_.clear();
-    (void)scratch_.Close();
+    keptBytes_ = 0;
+    (void)scratch_.Close(); // closing removes it, and a failure has nothing to lose
     return Piece(head);
 }
 
@@ -71,11 +87,17 @@ SystemError LongLines::End() {
     }
     start_ = LineStart::Ignored;
     kept_ = {};
-    (void)scratch_.Close();
+    (void)scratch_.Close(); // as in Begin
     return error;
 }
 
 SystemError LongLines::Keep(std::string_view bytes) {
+    keptBytes_ += bytes.size();
+    if (keptBytes_ > keptLimit_) {
+        (void)scratch_.Close(); // gone with what it held
+        return Platform::TooLargeError("A line of the input is longer than " +
+                                       SizeText(keptLimit_));
+    }
     if (!scratch_.IsOpen() && kept_.size() + bytes.size() <= keptInMemory_) {
         kept_.append(bytes);
         return {};

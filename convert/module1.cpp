@@ -116,7 +116,10 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
     ConverterValues values(&output, std::max<std::size_t>(options.outputBlock, MinimumOutputLength),
                            options.format);
     LineReader reader(input, options.inputBlock);
-    LongLines longLines(values, path); // memory stays bounded, one huge line included
+    // Memory stays bounded, one huge line included. A file's size bounds its
+    // lines; a pipe or a device may never end one, and the disk is spared.
+    LongLines longLines(values, path, LongLines::DefaultKeptInMemory,
+                        endLocation > 0 ? LongLines::NoLimit : LongLines::KeptWithoutEnd);
     reader.SetLongLineSink(&longLines, LongLineLimit);
     Progress progress(endLocation);
     bool outOfRange = false;

@@ -155,3 +155,47 @@ TEST_CASE("long lines: 'Ask' replaced across pieces of every size") {
         }
     }
 }
+
+TEST_CASE("long lines: a line that may become a record is kept up to a limit, and no further") {
+    // Lines longer than 6 bytes go in pieces; 5 bytes are kept in memory, the
+    // rest in a scratch file, up to 64 bytes in all.
+    constexpr std::uint64_t Limit = 64;
+    struct Row {
+        const char* name;
+        std::string bytes;
+        bool fails;
+    };
+    const Row rows[] = {
+        {"a position of 64 bytes", "[Event \"E\"]\r\n" + Repeated("8/", 32) + "\r\n", false},
+        {"a position of 65 bytes", "[Event \"E\"]\r\n" + Repeated("8/", 32) + "8\r\n", true},
+        {"NUL bytes with no line end, as from /dev/zero", std::string(1000, '\0'), true},
+        {"an Event line is copied as it comes", "[Event " + Repeated("e", 100) + "\r\n1/1\r\n",
+         false},
+        {"a line that cannot be a record is only looked at",
+         "[Event \"E\"]\r\n1/1\r\n" + Repeated("9/", 100) + "\r\n", false},
+    };
+    const SystemError tooLarge = Platform::TooLargeError("");
+    for (const Row& row : rows) {
+        TempFolder folder;
+        MemorySource source(row.bytes, 7);
+        LineReader reader(source, 7);
+        ConverterValues values;
+        ResetConverter(values);
+        LongLines longLines(values, folder.File("set1.fen"), 5, Limit);
+        reader.SetLongLineSink(&longLines, 6);
+        SystemError error;
+        for (bool ended = false; !ended && !error.Failed();)
+            error =
+                reader.ReadBlock([&](std::string_view line) { ApplyRules(values, line); }, ended);
+        if (row.fails) {
+            CHECK_ROW(row.name, CHECK_EQ(error.code, tooLarge.code));
+            CHECK_ROW(row.name,
+                      CHECK_EQ(error.description, "A line of the input is longer than 64 bytes"));
+        } else {
+            CHECK_ROW(row.name, CHECK(!error.Failed()));
+            CHECK_ROW(row.name, CHECK_EQ(std::string(values.pgnText.Pending()), Whole(row.bytes)));
+        }
+        // The scratch file is gone as soon as the line fails.
+        CHECK_ROW(row.name, CHECK(Entries(folder.Path()).empty()));
+    }
+}

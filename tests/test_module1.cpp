@@ -239,6 +239,9 @@ TEST_CASE("run: a program end during the run writes nothing and leaves no tempor
     CHECK_EQ(report.Status(), ExitWritten);
     CHECK(!report.message);
     CHECK_EQ(ReadBytes(dir.File("SET1.PGN")), "old output");
+    // The end of the process would take the writer's file with it; here the
+    // program goes on, and the writer, left to remove it, is waited for.
+    Module1::AwaitStoppedRuns();
     CHECK_EQ(Entries(dir.Path()), Names({"SET1.PGN", "set1.fen"}));
 }
 

@@ -180,6 +180,10 @@ SystemError ChangedWhileReadError() {
     return {ERROR_FILE_INVALID, "The file changed while it was read"};
 }
 
+SystemError TooLargeError(std::string description) {
+    return {ERROR_FILE_TOO_LARGE, std::move(description)};
+}
+
 SystemError Write(const File& file, std::string_view bytes) {
     while (!bytes.empty()) {
         DWORD written = 0;

@@ -231,6 +231,45 @@ TEST_CASE("a replacement is hidden while written, and gone after a stop or when 
     }
 }
 
+TEST_CASE("temporaries whose runs are gone go at the next run in the folder; a living one stays") {
+    TempFolder folder;
+    const std::vector<std::wstring> kept{L".kestrov-notmine.tmp", L"kestrov-0000abcd.tmp",
+                                         L".SET1.PGN.0000abcd.tmp", L".kestrov-0000abcd.new"};
+    for (const std::wstring& name : kept)
+        REQUIRE(WriteWholeFile(folder / name, "half a record"));
+    for (const wchar_t* name : {L".kestrov-0000abcd.tmp", L".kestrov-12345678.tmp"})
+        REQUIRE(WriteWholeFile(folder / name, "half a record"));
+    // A run that is still writing, in the same folder.
+    Platform::Replacement living;
+    REQUIRE(!living.OpenFolder(folder / L"SET2.PGN").Failed());
+    REQUIRE(!living.Create().Failed());
+    REQUIRE(!living.Write("half a record").Failed());
+    const std::vector<std::wstring> before = Entries(folder.Path());
+    // And one whose file system could not mark its temporary for deletion:
+    // held open as a run holds it, unmarked.
+    REQUIRE(WriteWholeFile(folder / L".kestrov-0000beef.tmp", "half a record"));
+    const HANDLE unmarked =
+        CreateFileW((folder / L".kestrov-0000beef.tmp").c_str(), GENERIC_WRITE | DELETE,
+                    FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    REQUIRE(unmarked != INVALID_HANDLE_VALUE);
+
+    Platform::Replacement next;
+    REQUIRE(!next.OpenFolder(folder / L"SET1.PGN").Failed());
+    CloseHandle(unmarked);
+    std::vector<std::wstring> expected = kept;
+    expected.push_back(L".kestrov-0000beef.tmp");
+    for (const std::wstring& name : before)
+        if (name.starts_with(L".kestrov-") && name.ends_with(L".tmp") && name.size() == 21 &&
+            name != L".kestrov-0000abcd.tmp" && name != L".kestrov-12345678.tmp")
+            expected.push_back(name); // the living run's
+    std::sort(expected.begin(), expected.end());
+    CHECK_EQ(expected.size(), kept.size() + 2);
+    CHECK_EQ(Entries(folder.Path()), expected);
+
+    REQUIRE(!living.Commit().Failed());
+    CHECK_EQ(ReadWholeFile(folder / L"SET2.PGN"), "half a record");
+}
+
 TEST_CASE("the folder of a replacement cannot be moved while it is written") {
     TempFolder folder;
     REQUIRE(CreateDirectoryW((folder / L"sets").c_str(), nullptr));
