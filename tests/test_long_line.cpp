@@ -193,7 +193,8 @@ TEST_CASE("long lines: a line that may become a record is kept up to a limit, an
                       CHECK_EQ(error.description, "A line of the input is longer than 64 bytes"));
         } else {
             CHECK_ROW(row.name, CHECK(!error.Failed()));
-            CHECK_ROW(row.name, CHECK_EQ(std::string(values.pgnText.Pending()), Whole(row.bytes)));
+            CHECK_ROW(row.name,
+                      CHECK_EQ(Written(values), Whole(row.bytes, OutputFormat::Original)));
         }
         // The scratch file is gone as soon as the line fails.
         CHECK_ROW(row.name, CHECK(Entries(folder.Path()).empty()));
