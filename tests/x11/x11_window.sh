@@ -172,10 +172,14 @@ eventually test -s "$work/CHOSEN.PGN" || fail "the chosen file wrote no CHOSEN.P
 expect_chooser_closed "Choosing a file"
 xdotool key ctrl+o
 expect_chooser "Ctrl+O"
+# Keys go to the chooser once it has the focus: shown is not yet focused (a
+# chooser with no history of its own, in a fresh settings folder, is slower).
+xdotool windowfocus --sync "$chooser"
 xdotool key Escape
 expect_chooser_closed "Esc in the file chooser"
 xdotool mousemove "$((left + 150))" "$((top + 150))" click --repeat 2 --delay 100 1
 expect_chooser "A double-click on the board"
+xdotool windowfocus --sync "$chooser"
 xdotool key Escape
 expect_chooser_closed "Esc in the file chooser"
 
