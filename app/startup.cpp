@@ -105,9 +105,11 @@ int RunWindow(int& argc, char** argv) {
     form.show();
     // Files named on the command line convert as if dropped, once the window shows.
     // With several, a message names its file.
-    QTimer::singleShot(0, &form, [&services, files = invocation.files] {
-        for (const NativeString& file : files)
+    QTimer::singleShot(0, &form, [&form, &services, files = invocation.files] {
+        for (const NativeString& file : files) {
+            form.RememberConvertedFile(file); // the file chooser opens in its folder
             services.Convert(file, files.size() > 1);
+        }
     });
     return application.exec();
 }
@@ -137,7 +139,10 @@ void WireWindow(Form1& form, WindowServices& services) {
                      [&form] { emit form.customContextMenuRequested(form.rect().center()); });
 
     QObject::connect(&form, &Form1::FileDropped, &form,
-                     [&services](const NativeString& path) { services.Convert(path); });
+                     [&form, &services](const NativeString& path) {
+                         form.RememberConvertedFile(path);
+                         services.Convert(path);
+                     });
     QObject::connect(&form, &Form1::ExitClicked, &form,
                      [&services] { services.EndProgram(ExitWritten); });
     QObject::connect(&form, &Form1::EscPressed, &form,

@@ -195,9 +195,9 @@ class Replacement {
 std::size_t FileNameStart(NativeView path);
 
 // A path from the command line as the system reads it as a name: Windows
-// drops blanks at the end of a name (and cmd leaves one before a
+// drops blanks and dots at the end of a name (and cmd leaves a blank before a
 // redirection, as in `/NOUI set1.fen 2>errors.txt`), so they are dropped
-// there; a POSIX name may end in a blank, and the path stays as it is.
+// there; a POSIX name may end in either, and the path stays as it is.
 NativeView WithoutIgnoredEnd(NativeView path);
 
 // The command-line text after the program's own name, as one unsplit string.

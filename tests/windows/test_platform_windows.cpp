@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include <sddl.h>
+#include <shellapi.h>
 
 using namespace Kestrov;
 using namespace Kestrov::Testing;
@@ -92,6 +93,64 @@ TEST_CASE("the command line starts after the program's name and the blanks after
     for (const Row& row : rows)
         CHECK_ROW(Utf8(row.whole), CHECK_EQ(Platform::CommandLineAfterProgramName(row.whole),
                                             std::wstring(row.rest)));
+}
+
+TEST_CASE("the arguments split as the system's CommandLineToArgvW splits them") {
+    constexpr const wchar_t* lines[] = {
+        L"-b set1.fen",
+        L"  -b\t set1.fen  ",
+        L"\"my set.fen\" other",
+        L"\"a.fen \"",
+        L"a\"b c\"d e",
+        L"\"\"",
+        L"a \"\" b",
+        L"\"\"\"\"",
+        L"\"a\"\"b\"",
+        L"\"a\"\"\"b\"",
+        L"a\"\"\"\"\"\"b c",
+        L"C:\\Problems\\",
+        L"\"C:\\Problems\\\" next",
+        L"\"C:\\Problems\\\\\" next",
+        L"a\\\\\\\"b c",
+        L"a\\\\b\\ c",
+        L"\"unterminated quote",
+        L"tail\"",
+        L"ñandú.fen 棋.fen",
+        L"",
+        L"   ",
+    };
+    for (const wchar_t* line : lines) {
+        // The system's own, from a whole command line with a program's name.
+        const std::wstring whole = std::wstring(L"kestrov.exe ") + line;
+        int count = 0;
+        wchar_t** split = CommandLineToArgvW(whole.c_str(), &count);
+        std::vector<std::wstring> system;
+        for (int i = 1; split && i < count; ++i)
+            system.emplace_back(split[i]);
+        LocalFree(split);
+        CHECK_ROW(Utf8(line), CHECK(Platform::SplitArguments(line) == system));
+    }
+}
+
+TEST_CASE("a path from the command line drops blanks and dots at its end, as the system does") {
+    struct Row {
+        std::wstring_view given;
+        std::wstring_view kept;
+    };
+    constexpr Row rows[] = {
+        {L"set1.fen", L"set1.fen"},
+        {L"set1.fen ", L"set1.fen"},
+        {L"set1.fen.", L"set1.fen"},
+        {L"set1.fen. . ", L"set1.fen"},
+        {L"C:\\Problems\\set1.fen .", L"C:\\Problems\\set1.fen"},
+        {L"..", L".."},
+        {L"C:\\Problems\\.. ", L"C:\\Problems\\.."},
+        {L"\\\\?\\C:\\set1.fen.", L"\\\\?\\C:\\set1.fen."},
+        {L"", L""},
+    };
+    for (const Row& row : rows)
+        CHECK_ROW(Utf8(row.given), CHECK_EQ(std::wstring(Platform::WithoutIgnoredEnd(row.given)),
+                                            std::wstring(row.kept)));
 }
 
 TEST_CASE("a system error has the system's code and text, without the text's line end") {
