@@ -173,6 +173,20 @@ TEST_CASE("window session: the message comes after the run, and only a wrong ext
     }
 }
 
+TEST_CASE("window session: one of several files from the command line: its message names it") {
+    TempFolder folder;
+    REQUIRE(WriteBytes(folder.File("a.fen"), "\r\n"));
+    Window window(folder);
+    window.session.Drop(folder.File("a.fen"), true);
+    window.RunUntilIdle();
+    window.session.Drop(folder.File("a.fen"), false); // dropped: as always
+    window.RunUntilIdle();
+    CHECK_EQ(window.log,
+             (std::vector<std::string>{"message " + Platform::PathForDisplay(folder.File("a.fen")) +
+                                           ":\r\nConversion failed due to invalid FEN file!",
+                                       "message Conversion failed due to invalid FEN file!"}));
+}
+
 TEST_CASE("window session: Exit during a run stops it; the program ends once it has returned") {
     TempFolder folder;
     HeldInput input(folder, "set1.fen");

@@ -24,7 +24,9 @@ class WindowServices {
     WindowSession& Session() { return session_; }
 
     // A dropped or chosen file converts at once, even during another run.
-    void Convert(NativeView path) { session_.Drop(path); }
+    // With `nameFile` (one of several files from the command line) its
+    // message names the file.
+    void Convert(NativeView path, bool nameFile = false) { session_.Drop(path, nameFile); }
     // Exit, Esc, a close: every run stops, and the program ends.
     void EndProgram(int status) { session_.RequestEnd(status); }
     // The format of the conversions that start from now on.

@@ -27,11 +27,11 @@ void WindowSession::Post(std::function<void()> task) {
     });
 }
 
-void WindowSession::Drop(NativeView path) {
+void WindowSession::Drop(NativeView path, bool nameFile) {
     if (Ending())
         return; // a drop that came in while the program ends
     const std::uint64_t id = nextId_++;
-    JobEntry& running = jobs_.emplace_back(JobEntry{id, NativeString(path), nullptr});
+    JobEntry& running = jobs_.emplace_back(JobEntry{id, NativeString(path), nameFile, nullptr});
     // A change of format waits for the next drop.
     running.job = std::make_unique<Job>(
         running.path, options_,
@@ -56,9 +56,13 @@ void WindowSession::Finished(std::uint64_t id, const RunReport& report) {
     if (running == jobs_.end() || Ending())
         return; // ended with the program
     const NativeString path = running->path;
+    const bool nameFile = running->nameFile;
     jobs_.erase(running); // it has returned, or is returning
-    if (const std::optional<RunMessage> message = report.Message())
+    if (std::optional<RunMessage> message = report.Message()) {
+        if (nameFile)
+            message->lines.insert(message->lines.begin(), Platform::PathForDisplay(path) + ":");
         window_.showMessage(*message, path);
+    }
     if (report.EndsProgram())
         RequestEnd(report.Status());
 }

@@ -47,8 +47,9 @@ class WindowSession {
     // Stops every job and waits for it.
     ~WindowSession();
 
-    // A file dropped or chosen: converts it at once.
-    void Drop(NativeView path);
+    // A file dropped or chosen: converts it at once. With `nameFile` (one of
+    // several files from the command line) its message names the file.
+    void Drop(NativeView path, bool nameFile = false);
 
     // Exit, Esc, a close by the window manager, the end of the session: ends
     // the program with `status` once every job has stopped and returned. The
@@ -68,6 +69,7 @@ class WindowSession {
     struct JobEntry {
         std::uint64_t id;
         NativeString path;
+        bool nameFile;
         std::unique_ptr<Job> job;
     };
 

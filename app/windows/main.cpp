@@ -74,10 +74,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     if (invocation.standardFormat || StandardFormatSetting())
         session.SetFormat(OutputFormat::Standard);
     form.Show(showCommand);
-    // Files named on the command line convert as if dropped, once the window shows.
+    // Files named on the command line convert as if dropped, once the window
+    // shows; with several, a message names its file.
     for (const NativeString& file : invocation.files) {
         RememberConvertedFile(file);
-        session.Drop(file);
+        session.Drop(file, invocation.files.size() > 1);
     }
 
     MSG message;

@@ -881,11 +881,10 @@ void TestForm1::accessibleNamesAndRoles() {
     QCOMPARE(form->child(1), progress);
     QCOMPARE(progress->role(), QAccessible::ProgressBar);
     QCOMPARE(progress->text(QAccessible::Name), QStringLiteral("0%"));
-    QAccessibleValueInterface* value = progress->valueInterface();
-    QVERIFY(value);
-    QCOMPARE(value->minimumValue().toInt(), 0);
-    QCOMPARE(value->currentValue().toInt(), 0);
-    QCOMPARE(value->maximumValue().toInt(), 100);
+    // Nothing to do with it: no action, and no value, to which Qt's bridge
+    // would add Increase and Decrease actions that do nothing.
+    QVERIFY(!progress->actionInterface() || progress->actionInterface()->actionNames().isEmpty());
+    QVERIFY(!progress->valueInterface());
 }
 
 void TestForm1::exitPressedThroughAccessibility() {
@@ -911,8 +910,6 @@ void TestForm1::progressReadThroughAccessibility() {
     // needs a platform with accessibility: tests/x11/x11_accessibility.sh).
     QAccessibleInterface* progress = QAccessible::queryAccessibleInterface(window.form.Label3);
     QCOMPARE(progress->text(QAccessible::Name), QStringLiteral("100 %"));
-    QVERIFY(progress->valueInterface());
-    QCOMPARE(progress->valueInterface()->currentValue().toInt(), 100);
 }
 
 QTEST_MAIN(TestForm1)
