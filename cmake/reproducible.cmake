@@ -39,6 +39,9 @@ if(KESTROV_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
 else()
     set(KESTROV_SOURCE_DATE_EPOCH "")
 endif()
+# Kept in the cache for a second build that is to give the same bytes.
+set(KESTROV_SOURCE_DATE_EPOCH "${KESTROV_SOURCE_DATE_EPOCH}" CACHE INTERNAL
+    "The time the build stamps (SOURCE_DATE_EPOCH)")
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     add_compile_options(
