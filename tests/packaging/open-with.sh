@@ -28,10 +28,10 @@ done
 
 make_scratch
 data=$prefix/share
-update-mime-database "$data/mime"
-update-desktop-database "$data/applications"
 export XDG_DATA_HOME=$work/data XDG_DATA_DIRS=$data:/usr/share XDG_CONFIG_HOME=$work/config \
     XDG_CONFIG_DIRS=$work/config XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
+update-mime-database "$data/mime"
+update-desktop-database "$data/applications"
 mkdir -p "$work/Chess problems" "$XDG_DATA_HOME" "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 study='[Event "Study 1"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n'
@@ -47,8 +47,8 @@ default=$(xdg-mime query default application/x-fen)
 [[ $default == kestrov.desktop ]] || fail "xdg-mime's default for application/x-fen is $default"
 file="$work/Chess problems/Set 2 ü.fen"
 printf "$study" >"$file"
-[[ $(xdg-mime query filetype "$file") == application/x-fen ]] ||
-    fail "xdg-mime takes the file for $(xdg-mime query filetype "$file")"
+type=$(gio info -a standard::content-type "$file" | sed -n 's/^ *standard::content-type: //p')
+[[ $type == application/x-fen ]] || fail "GLib takes the file for $type"
 
 # Opening the file starts the installed program's window, which converts it.
 start_xvfb

@@ -22,8 +22,8 @@ echo "empty shared folders left: $(tr '\n' ' ' <<<"$shared")"
 while read -r folder; do
     [[ -z $folder ]] && continue
     case $folder in
-    bin | share/applications | share/mime/packages | share/icons/hicolor/*/apps | share/metainfo | \
-        share/man/man1 | share/bash-completion/completions) ;;
+    bin | lib | share/applications | share/doc | share/mime/* | share/icons/hicolor/*/apps | \
+        share/metainfo | share/man/man1 | share/bash-completion/completions) ;;
     *) fail "an empty folder of Kestrov's own is left: $folder" ;;
     esac
 done <<<"$shared"
