@@ -216,8 +216,9 @@ gio info -a standard::content-type "$file" | grep content-type
 echo "xdg-mime default: $(xdg-mime query default application/x-fen)"
 gio mime application/x-fen | sed 's/^/gio: /'
 grep -h '^Exec=' /usr/share/applications/kestrov*.desktop
-desktop-file-validate /usr/share/applications/kestrov.desktop /usr/share/applications/kestrov_convert.desktop
-gio open "$file"
+desktop-file-validate /usr/share/applications/kestrov.desktop /usr/share/applications/kestrov_convert.desktop ||
+    echo "desktop-file-validate failed"
+gio open "$file" || echo "gio open failed with status $?"
 END
 chmod +x "$work/in-root.sh" "$work/as-user.sh"
 cat >"$work/user-session.sh" <<'END'

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program needs no DLL of its own: every DLL it imports is part
-# of Windows.
+# of Windows. With the README, its list of the DLLs the program needs must be
+# the program's own.
 #
-# Usage: imports.sh OBJDUMP PROGRAM.exe
+# Usage: imports.sh OBJDUMP PROGRAM.exe [README]
 set -euo pipefail
 objdump=$1
 program=$2
@@ -20,5 +21,15 @@ for dll in "${imports[@]}"; do
         status=1
     fi
 done
+if [[ -n ${3:-} ]]; then
+    # "needs only Windows' own DLLs (`A`, `B` and `C`; ...)", over lines.
+    documented=$(tr '\n' ' ' <"$3" | grep -o "needs only Windows' own DLLs ([^;)]*" | grep -o '`[^`]*`' |
+        tr -d '`' | tr 'A-Z' 'a-z' | sed 's/$/.dll/' | sort)
+    actual=$(printf '%s\n' "${imports[@]}" | sort -u)
+    if [[ $documented != "$actual" ]]; then
+        echo "FAIL: the README lists $(echo $documented), the program imports $(echo $actual)"
+        status=1
+    fi
+fi
 [[ $status -ne 0 ]] || echo "PASS: ${imports[*]}"
 exit "$status"
