@@ -2,11 +2,12 @@
 # different paths, give the same bytes.
 #
 # Build steps that stamp a time take SOURCE_DATE_EPOCH: rcc for the times of
-# the pictures in the window module, cmake -E tar for the zip's entries.
+# the pictures in the window module, cmake -E tar for the zip's entries, and
+# MinGW's linker for the time in the .exe's header.
 # When it is not set in the environment, the time of the last commit is used,
-# and handed to every custom command through a launcher, so that a plain
-# `cmake --build` needs nothing set. A source tree without git history and
-# without SOURCE_DATE_EPOCH builds with the file times it has.
+# and handed to every custom command and every link through a launcher, so
+# that a plain `cmake --build` needs nothing set. A source tree without git
+# history and without SOURCE_DATE_EPOCH builds with the file times it has.
 #
 # Release builds map the source and build folders to "." in what the compiler
 # writes (__FILE__, debug information); other builds keep the real paths for
@@ -34,8 +35,10 @@ if(KESTROV_SOURCE_DATE_EPOCH STREQUAL "")
     endif()
 endif()
 if(KESTROV_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
-    set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
-                 "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${KESTROV_SOURCE_DATE_EPOCH}")
+    foreach(rule RULE_LAUNCH_CUSTOM RULE_LAUNCH_LINK)
+        set_property(GLOBAL PROPERTY ${rule}
+                     "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${KESTROV_SOURCE_DATE_EPOCH}")
+    endforeach()
 else()
     set(KESTROV_SOURCE_DATE_EPOCH "")
 endif()
