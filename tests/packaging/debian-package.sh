@@ -190,6 +190,8 @@ fi
 # --- 4. Runtime root ------------------------------------------------------
 start_xvfb
 cp "$deb" "$work/kestrov.deb"
+mkdir -p "$work/setup/scripts"
+cp "$source_root"/scripts/{setup,packages-run.txt,packages-test.txt} "$work/setup/scripts/"
 printf '[Event "Study 1"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/study.fen"
 printf '[Event "Study 1"]\r\n[White "White to move"]\r\n[FEN "8/8/8/8/8/8/6k1/4K2R w"]\r\n*\r\n' >"$work/expected"
 cat >"$work/in-root.sh" <<'END'
@@ -261,14 +263,29 @@ if [[ $(status) != "not known" ]]; then
     chroot "$root" apt-get purge -y kestrov >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; exit 1; }
     echo "after purge: $(status)" >>"$work/session.log"
 fi
+# Set-up as users who may not install packages, with real sudo: one outside
+# sudo's rules at a terminal, one in the sudo group who mistypes the password
+# three times, and one without a terminal. Nothing gets installed.
+chroot "$root" sh -c 'useradd --create-home outsider && useradd --create-home --groups sudo admin &&
+    echo admin:the-right-one | chpasswd'
+for case in outsider:terminal admin:terminal outsider:none; do
+    user=${case%%:*}
+    echo "== $case" >>"$work/sudo.log"
+    if [[ ${case#*:} == terminal ]]; then
+        printf 'wrong\nwrong\nwrong\n' | chroot "$root" su "$user" -c \
+            "script -qec /tmp/kestrov/scripts/setup /dev/null" >>"$work/sudo.log" 2>&1 || true
+    else
+        chroot "$root" su "$user" -c /tmp/kestrov/scripts/setup </dev/null >>"$work/sudo.log" 2>&1 || true
+    fi
+done
 chroot "$root" sh -c 'ls -d /usr/bin/kestrov /usr/lib/*/kestrov /usr/share/doc/kestrov \
     /usr/share/applications/kestrov*.desktop /usr/share/metainfo/org.kestrov.Kestrov.metainfo.xml 2>/dev/null' \
     >"$work/left" || true
 END
 chmod +x "$work/user-session.sh"
 started=$SECONDS
-make_root runtime --include=passwd,xdg-utils,libglib2.0-bin,shared-mime-info,desktop-file-utils,ca-certificates \
-    --customize-hook="cp '$work/kestrov.deb' '$work/study.fen' '$work/in-root.sh' '$work/as-user.sh' \"\$1/tmp/\"" \
+make_root runtime --include=passwd,sudo,xdg-utils,libglib2.0-bin,shared-mime-info,desktop-file-utils,ca-certificates \
+    --customize-hook="cp '$work/kestrov.deb' '$work/study.fen' '$work/in-root.sh' '$work/as-user.sh' \"\$1/tmp/\" && cp -r '$work/setup' \"\$1/tmp/kestrov\"" \
     --customize-hook="'$work/user-session.sh' \"\$1\" '$work'"
 echo "runtime root, install, session and removal: $((SECONDS - started)) s"
 sed 's/^/  /' "$work/session.log"
@@ -285,6 +302,21 @@ if [[ $session == *"after remove: not known"* && ! -s $work/left ]]; then
     pass "apt-get remove leaves no file, no folder of Kestrov's and no state"
 else
     part_failed "apt-get remove or purge left something: $(grep after "$work/session.log") $(cat "$work/left")"
+fi
+
+tr -d '\r' <"$work/sudo.log" | sed 's/^/  /'
+sudo_case() { # case: its lines in sudo.log
+    tr -d '\r' <"$work/sudo.log" | sed -n "/^== $1\$/,/^==/p"
+}
+outsider=$(sudo_case outsider:terminal)
+admin=$(sudo_case admin:terminal)
+no_terminal=$(sudo_case outsider:none)
+if [[ $outsider != *"asks for your password"* && $outsider == *"sudo refused (it said why above"* &&
+    $admin == *"incorrect password"* && $admin == *"after a mistyped password, run this again"* &&
+    $no_terminal == *"there is no terminal to type one at"* ]]; then
+    pass "set-up says what sudo did: outside its rules, a mistyped password, no terminal"
+else
+    part_failed "set-up's messages about sudo are not what happened"
 fi
 
 ((failures == 0))
