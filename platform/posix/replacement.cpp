@@ -107,9 +107,11 @@ void CopyPermissions(int folder, const std::string& targetName, int file) {
     struct stat created {};
     if (::fstat(file, &created) == 0 &&
         (created.st_uid != replaced.st_uid || created.st_gid != replaced.st_gid)) {
-        // Root may give any owner; others may at least keep a group they are in.
-        if (::fchown(file, replaced.st_uid, replaced.st_gid) != 0)
-            (void)::fchown(file, static_cast<uid_t>(-1), replaced.st_gid);
+        // Root may give any owner; others may at least keep a group they are
+        // in, and otherwise the new file keeps this user's own group.
+        const bool owned = ::fchown(file, replaced.st_uid, replaced.st_gid) == 0 ||
+                           ::fchown(file, static_cast<uid_t>(-1), replaced.st_gid) == 0;
+        static_cast<void>(owned);
     }
     ::fchmod(file, replaced.st_mode & 0777);
 
