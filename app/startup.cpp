@@ -69,9 +69,11 @@ int RunWindow(int& argc, char** argv) {
         services.SetFormat(OutputFormat::Standard);
     form.show();
     // Files named on the command line convert as if dropped, once the window shows.
-    QTimer::singleShot(0, &form, [&services, files = invocation.files] {
-        for (const NativeString& file : files)
+    QTimer::singleShot(0, &form, [&form, &services, files = invocation.files] {
+        for (const NativeString& file : files) {
+            form.RememberConvertedFile(file); // the file chooser opens in its folder
             services.Convert(file);
+        }
     });
     return application.exec();
 }
@@ -97,7 +99,10 @@ void WireWindow(Form1& form, WindowServices& services) {
         });
 
     QObject::connect(&form, &Form1::FileDropped, &form,
-                     [&services](const NativeString& path) { services.Convert(path); });
+                     [&form, &services](const NativeString& path) {
+                         form.RememberConvertedFile(path);
+                         services.Convert(path);
+                     });
     QObject::connect(&form, &Form1::ExitClicked, &form,
                      [&services] { services.EndProgram(ExitWritten); });
     QObject::connect(&form, &Form1::EscPressed, &form,

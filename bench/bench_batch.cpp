@@ -2,7 +2,10 @@
 // measured side by side with the floors it is held to: an atomic durable copy
 // of the same file made here (read in 64 KiB pieces, write a temporary beside
 // the target in 64 KiB writes, fsync, rename over the target, fsync the
-// folder: what the conversion's output promises) and `cp`. Three cases: the
+// folder: what the conversion's output promises) and `cp`. The standard
+// format (`kestrov --format=standard --batch`, on the same input linked into
+// a folder of its own) is measured in the same rounds beside its own floor:
+// the atomic copy of its output, made once before the rounds. Three cases: the
 // large file, one four times larger, and a 3-record file for the start-up
 // cost, where the atomic copy is also made in a process of its own;
 // optionally one huge line, for its peak memory.
@@ -74,8 +77,8 @@ constexpr std::size_t CopyPiece = 64 * 1024;
 // The figures the program aims at, printed beside the measured ones: time as
 // a multiple of the atomic copy (the floor of what the conversion promises),
 // and peak memory.
-constexpr double TargetRatio = 1.5;
-constexpr double StretchRatio = 1.25;
+constexpr double TargetRatio = 1.15;
+constexpr double TargetStandardRatio = 1.3;
 constexpr double TargetPeakMiB = 32;
 constexpr double TargetStartupRatio = 4;
 
@@ -109,15 +112,30 @@ struct Measure {
 // new process (this program started again with CopyArgument) adds what every
 // program pays to start, like the conversion and cp: the fair floor for a
 // tiny file.
-enum Method { Conversion, Baseline, AtomicCopy, AtomicCopyProcess, Cp, MethodCount };
+enum Method {
+    Conversion,
+    Baseline,
+    Standard,
+    AtomicCopy,
+    AtomicCopyStandard,
+    AtomicCopyProcess,
+    Cp,
+    MethodCount
+};
 
-constexpr const char* MethodNames[MethodCount] = {"conversion", "baseline", "atomic copy",
-                                                  "atomic copy, own process", "cp"};
+constexpr const char* MethodNames[MethodCount] = {"conversion",
+                                                  "baseline",
+                                                  "standard",
+                                                  "atomic copy",
+                                                  "atomic copy (standard)",
+                                                  "atomic copy, own process",
+                                                  "cp"};
 
 constexpr const char* BaselineFolder = "baseline";
+constexpr const char* StandardFolder = "standard";
 
 bool IsConversion(Method method) {
-    return method == Conversion || method == Baseline;
+    return method == Conversion || method == Baseline || method == Standard;
 }
 
 constexpr std::string_view CopyArgument = "--copy-atomically";
@@ -127,6 +145,8 @@ constexpr std::string_view CopyArgument = "--copy-atomically";
 struct CaseFiles {
     fs::path input;
     fs::path baselineInput;
+    fs::path standardInput;
+    fs::path standardOutput; // what the atomic copy of the standard output copies
     fs::path targets[MethodCount];
 };
 
@@ -308,8 +328,13 @@ Measure RunMethod(Method method, const CaseFiles& files, const Options& options)
         return RunProgram({options.program, "/NOUI", files.input.string()});
     case Baseline:
         return RunProgram({options.baseline, "/NOUI", files.baselineInput.string()});
+    case Standard:
+        return RunProgram({options.program, "--format=standard", "--quiet", "--batch",
+                           files.standardInput.string()});
     case AtomicCopy:
         return TimeAtomicCopy(files.input, files.targets[AtomicCopy]);
+    case AtomicCopyStandard:
+        return TimeAtomicCopy(files.standardOutput, files.targets[AtomicCopyStandard]);
     case AtomicCopyProcess:
         return RunProgram({self, std::string(CopyArgument), files.input.string(),
                            files.targets[AtomicCopyProcess].string()});
@@ -342,9 +367,13 @@ CaseFiles FilesFor(const fs::path& folder, const std::string& name) {
     CaseFiles files;
     files.input = folder / (name + ".FEN");
     files.baselineInput = folder / BaselineFolder / (name + ".FEN");
+    files.standardInput = folder / StandardFolder / (name + ".FEN");
+    files.standardOutput = folder / StandardFolder / (name + "-OUTPUT.PGN");
     files.targets[Conversion] = folder / (name + ".PGN");
     files.targets[Baseline] = folder / BaselineFolder / (name + ".PGN");
+    files.targets[Standard] = folder / StandardFolder / (name + ".PGN");
     files.targets[AtomicCopy] = folder / (name + "-ATOMIC.FEN");
+    files.targets[AtomicCopyStandard] = folder / StandardFolder / (name + "-ATOMIC.PGN");
     files.targets[AtomicCopyProcess] = folder / (name + "-PROCESS.FEN");
     files.targets[Cp] = folder / (name + "-CP.FEN");
     return files;
@@ -457,12 +486,14 @@ void PrintRatio(const CaseResult& result, Method method, Method over, const std:
                 ratio.max, target.c_str());
 }
 
-// Each conversion over each copy, the baseline's row under the program's;
-// then the program over the baseline. The targets are the program's.
-void PrintRatios(const CaseResult& result, const std::string& target) {
+// Each conversion over each copy of the input, the baseline's row under the
+// program's; then the program over the baseline; then the standard format
+// over the copy of its own output, and over the default format.
+void PrintRatios(const CaseResult& result, const std::string& target,
+                 const std::string& standardTarget) {
     const bool withBaseline = !result.seconds[Baseline].empty();
     for (const Method over : result.methods) {
-        if (IsConversion(over))
+        if (IsConversion(over) || over == AtomicCopyStandard)
             continue;
         PrintRatio(result, Conversion, over, over == Cp ? "" : target);
         if (withBaseline)
@@ -470,6 +501,10 @@ void PrintRatios(const CaseResult& result, const std::string& target) {
     }
     if (withBaseline)
         PrintRatio(result, Conversion, Baseline, "");
+    if (!result.seconds[Standard].empty()) {
+        PrintRatio(result, Standard, AtomicCopyStandard, standardTarget);
+        PrintRatio(result, Standard, Conversion, "");
+    }
 }
 
 void PrintPeak(Method method, long peakKiB, std::uintmax_t outputBytes, const std::string& target) {
@@ -563,6 +598,7 @@ struct Case {
     std::vector<Method> methods;
     std::string ratioTarget;
     std::string peakTarget;
+    std::string standardTarget = {};
 };
 
 void RemoveTargets(const CaseFiles& files) {
@@ -571,19 +607,32 @@ void RemoveTargets(const CaseFiles& files) {
         fs::remove(target, ignored);
 }
 
-// The baseline reads the same bytes through the same page cache: a hard
-// link, or a copy where the file system has none.
-bool LinkBaselineInput(const CaseFiles& files) {
+// The baseline and the standard format read the same bytes through the same
+// page cache: a hard link, or a copy where the file system has none.
+bool LinkInput(const CaseFiles& files, const fs::path& link) {
     std::error_code error;
-    fs::create_directories(files.baselineInput.parent_path(), error);
-    fs::remove(files.baselineInput, error);
-    fs::create_hard_link(files.input, files.baselineInput, error);
+    fs::create_directories(link.parent_path(), error);
+    fs::remove(link, error);
+    fs::create_hard_link(files.input, link, error);
     if (error)
-        fs::copy_file(files.input, files.baselineInput, error);
+        fs::copy_file(files.input, link, error);
     if (error)
-        std::fprintf(stderr, "cannot make %s: %s\n", files.baselineInput.c_str(),
-                     error.message().c_str());
+        std::fprintf(stderr, "cannot make %s: %s\n", link.c_str(), error.message().c_str());
     return !error;
+}
+
+// The standard output that its atomic copy copies: converted once, untimed.
+bool MakeStandardOutput(const CaseFiles& files, const Options& options) {
+    if (!LinkInput(files, files.standardInput))
+        return false;
+    PrepareRun(files.targets[Standard]);
+    const Measure measure = RunMethod(Standard, files, options);
+    std::error_code error;
+    if (measure.status == 0)
+        fs::rename(files.targets[Standard], files.standardOutput, error);
+    if (measure.status != 0 || error)
+        std::fprintf(stderr, "cannot make the standard output %s\n", files.standardOutput.c_str());
+    return measure.status == 0 && !error;
 }
 
 // The conversions that run: the program's, and the baseline's when asked.
@@ -599,7 +648,11 @@ bool RunCase(const fs::path& folder, const Case& run, const Options& options) {
     const CaseFiles files = FilesFor(folder, run.name);
     if (!WriteRecords(files.input, run.records))
         return false;
-    if (!options.baseline.empty() && !LinkBaselineInput(files))
+    if (!options.baseline.empty() && !LinkInput(files, files.baselineInput))
+        return false;
+    const bool standard =
+        std::find(run.methods.begin(), run.methods.end(), Standard) != run.methods.end();
+    if (standard && !MakeStandardOutput(files, options))
         return false;
     const std::uintmax_t inputBytes = SizeOf(files.input);
     std::printf("\n%d records, %s input, %d rounds\n", run.records, FormatSize(inputBytes).c_str(),
@@ -610,15 +663,19 @@ bool RunCase(const fs::path& folder, const Case& run, const Options& options) {
     bool ok = result.ok;
     if (ok) {
         PrintTimes(result, inputBytes);
-        PrintRatios(result, run.ratioTarget);
-        for (const Method method : Conversions(options))
-            PrintPeak(method, result.peakKiB[method], SizeOf(files.targets[method]),
-                      method == Conversion ? run.peakTarget : "");
+        PrintRatios(result, run.ratioTarget, run.standardTarget);
+        for (const Method method : run.methods)
+            if (IsConversion(method))
+                PrintPeak(method, result.peakKiB[method], SizeOf(files.targets[method]),
+                          method == Conversion ? run.peakTarget : "");
         ok = options.baseline.empty() || SameOutputs(files);
         std::fflush(stdout);
     }
-    if (options.folder.empty())
+    if (options.folder.empty()) {
         RemoveTargets(files);
+        std::error_code ignored;
+        fs::remove(files.standardOutput, ignored);
+    }
     return ok;
 }
 
@@ -629,7 +686,7 @@ bool RunHugeLine(const fs::path& folder, const Options& options) {
         std::fprintf(stderr, "cannot write %s\n", files.input.c_str());
         return false;
     }
-    if (!options.baseline.empty() && !LinkBaselineInput(files))
+    if (!options.baseline.empty() && !LinkInput(files, files.baselineInput))
         return false;
     std::printf("\none line of %s, 1 run\n", FormatSize(HugeLineBytes).c_str());
     WarmCache(files.input);
@@ -659,15 +716,15 @@ bool RunHugeLine(const fs::path& folder, const Options& options) {
 
 bool RunAll(const fs::path& folder, const Options& options) {
     std::vector<Method> methods = Conversions(options);
-    methods.insert(methods.end(), {AtomicCopy, Cp});
+    methods.insert(methods.end(), {Standard, AtomicCopy, AtomicCopyStandard, Cp});
     std::vector<Method> startupMethods = Conversions(options);
     startupMethods.insert(startupMethods.end(), {AtomicCopy, AtomicCopyProcess, Cp});
     std::vector<Case> cases;
-    cases.push_back({"RECORDS", options.records, options.rounds, methods,
-                     RatioTarget(TargetRatio, StretchRatio), PeakTarget(TargetPeakMiB)});
+    cases.push_back({"RECORDS", options.records, options.rounds, methods, RatioTarget(TargetRatio),
+                     PeakTarget(TargetPeakMiB), RatioTarget(TargetStandardRatio)});
     if (options.large)
-        cases.push_back({"LARGE", options.records * LargeFactor, options.rounds, methods, "",
-                         PeakTarget(TargetPeakMiB)});
+        cases.push_back({"LARGE", options.records * LargeFactor, options.rounds, methods,
+                         RatioTarget(TargetRatio), PeakTarget(TargetPeakMiB), ""});
     cases.push_back({"START", StartupRecords, options.startupRuns, startupMethods,
                      RatioTarget(TargetStartupRatio), ""});
     for (const Case& run : cases)

@@ -1,7 +1,7 @@
 // Kestrov — the converter rules.
 
 #include "converter.h"
-#include "fen_fields.h"
+#include "standard_format.h"
 
 namespace Kestrov {
 
@@ -19,10 +19,6 @@ bool Contains(std::string_view line, char c) {
     return line.find(c) != std::string_view::npos;
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 // Passes the line on, piece by piece, with every "Ask" turned into "Event",
 // left to right: to the output text, or to a string.
 template <typename Emit> void AskAsEventPieces(std::string_view line, Emit&& emit) {
@@ -33,84 +29,6 @@ template <typename Emit> void AskAsEventPieces(std::string_view line, Emit&& emi
         line.remove_prefix(at + Ask.size());
     }
     emit(line);
-}
-
-// Keeps the value of an Event tag line for the next record, when the tag's
-// name is Event itself: a longer name such as EventDate is an Event line to
-// the rules, but its value is no event. The value is what stands between the
-// first and the last double quote, as it is; without quotes, the rest of the
-// line less a closing "]".
-void KeepEventValue(std::string& value, std::string_view line) {
-    constexpr std::string_view Name = "[Event";
-    std::string_view rest = line.substr(Name.size());
-    if (!rest.empty() && !IsBlank(rest.front()) && rest.front() != '"' && rest.front() != ']')
-        return;
-    const auto trim = [&rest] {
-        while (!rest.empty() && IsBlank(rest.front()))
-            rest.remove_prefix(1);
-        while (!rest.empty() && IsBlank(rest.back()))
-            rest.remove_suffix(1);
-    };
-    trim();
-    if (rest.ends_with(']'))
-        rest.remove_suffix(1);
-    trim();
-    const std::size_t first = rest.find('"');
-    const std::size_t last = rest.rfind('"');
-    if (first != std::string_view::npos && last > first)
-        rest = rest.substr(first + 1, last - first - 1);
-    else if (first == 0) // an opening quote that is never closed
-        rest.remove_prefix(1);
-    value.assign(rest);
-}
-
-// Appends a tag value as PGN has it: a double quote or a backslash escaped
-// with a backslash, a control character (which no tag value may hold) as a
-// blank, and "?" for no value.
-void AppendTagValue(OutputText& out, std::string_view value) {
-    if (value.empty()) {
-        out.Append("?");
-        return;
-    }
-    while (!value.empty()) {
-        std::size_t plain = 0;
-        while (plain < value.size() && value[plain] != '"' && value[plain] != '\\' &&
-               static_cast<unsigned char>(value[plain]) >= 0x20 && value[plain] != 0x7f)
-            ++plain;
-        out.Append(value.substr(0, plain));
-        if (plain == value.size())
-            break;
-        const char special = value[plain];
-        if (special == '"')
-            out.Append("\\\"");
-        else if (special == '\\')
-            out.Append("\\\\");
-        else
-            out.Append(" ");
-        value.remove_prefix(plain + 1);
-    }
-}
-
-// Appends a standard record, or counts the position line when its first
-// field is not a board. The fields come from the line's start (all of a line
-// held whole, its first bytes of a long one). The side is the line's own when
-// it has a side field, else the one the original format's White tag would
-// state, `whiteMark` telling whether its FEN tag would hold " w".
-void AppendStandardRecord(ConverterValues& values, std::string_view line, bool whiteMark) {
-    FenFields fen;
-    if (!fen.Read(line, whiteMark)) {
-        ++values.positionsLeftOut;
-        return;
-    }
-    OutputText& out = values.pgnText;
-    out.Append("[Event \"");
-    AppendTagValue(out, values.eventValue);
-    out.Append("\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n");
-    out.Append(fen.WhiteToMove() ? "[White \"White to move\"]\r\n"
-                                 : "[White \"Black to move\"]\r\n");
-    out.Append("[Black \"?\"]\r\n[Result \"*\"]\r\n[SetUp \"1\"]\r\n[FEN \"");
-    out.Append(fen.Text());
-    out.Append("\"]\r\n\r\n*\r\n\r\n");
 }
 
 // What ApplyRules needs to know of a line it holds whole, found only when asked.
@@ -150,21 +68,16 @@ void ApplyOther(ConverterValues& values, std::string_view head, const Marks& mar
     if (values.state != ClassifierState::ExpectPosition || !hasSlash)
         return;
 
+    // The White tag, the FEN tag and the result; the fixed texts around the
+    // line are joined in advance.
     const bool white = values.sideMarker == WhiteMarker || marks.WhiteMark();
-    if (values.format == OutputFormat::Standard) {
-        AppendStandardRecord(values, head, white);
-    } else {
-        // The White tag, the FEN tag and the result; the fixed texts around
-        // the line are joined in advance.
-        OutputText& out = values.pgnText;
-        out.Append(white ? "[White \"White to move\"]\r\n[FEN \""
-                         : "[White \"Black to move\"]\r\n[FEN \"");
-        writeLine(out);
-        out.Append(values.sideMarker);
-        out.Append("\"]\r\n*\r\n");
-    }
+    OutputText& out = values.pgnText;
+    out.Append(white ? "[White \"White to move\"]\r\n[FEN \""
+                     : "[White \"Black to move\"]\r\n[FEN \"");
+    writeLine(out);
+    out.Append(values.sideMarker);
+    out.Append("\"]\r\n*\r\n");
     values.sideMarker = {};
-    values.eventValue.clear();
     values.state = ClassifierState::PositionWritten;
 }
 
@@ -176,7 +89,8 @@ void ResetConverter(ConverterValues& values) {
     values.askSeen = false;
     values.pgnText.Clear();
     values.eventValue.clear();
-    values.positionsLeftOut = 0;
+    values.lineNumber = 0;
+    values.leftOut = {};
 }
 
 // Only tag names begin with "[": any other line can only be a position, and
@@ -185,6 +99,8 @@ void ResetConverter(ConverterValues& values) {
 LineStart StartLine(const ConverterValues& values, std::string_view head) {
     if (head.empty())
         return LineStart::Ignored;
+    if (values.format == OutputFormat::Standard)
+        return LineStart::Other; // read from its first bytes at its end
     const bool tagLine = head.front() == '[';
     if (!tagLine && values.state == ClassifierState::PositionWritten)
         return LineStart::Ignored;
@@ -202,34 +118,35 @@ bool CopiesTagLine(const ConverterValues& values, LineStart start) {
            (start == LineStart::AskTag || (start == LineStart::EventTag && !values.askSeen));
 }
 
-// The standard format keeps the Event value for the record that follows, from
-// `head`: the whole line, or the first bytes of a long one.
-void EndTagLine(ConverterValues& values, LineStart start, std::string_view head) {
-    if (CopiesTagLine(values, start)) {
+void EndTagLine(ConverterValues& values, LineStart start) {
+    if (CopiesTagLine(values, start))
         values.pgnText.Append(CrLf);
-    } else if (values.format == OutputFormat::Standard && start == LineStart::AskTag) {
-        std::string rewritten;
-        AskAsEventPieces(head, [&rewritten](std::string_view piece) { rewritten += piece; });
-        KeepEventValue(values.eventValue, rewritten);
-    } else if (values.format == OutputFormat::Standard && !values.askSeen) {
-        KeepEventValue(values.eventValue, head);
-    }
     if (start == LineStart::AskTag)
         values.askSeen = true;
     values.state = ClassifierState::ExpectPosition;
 }
 
+// The standard format needs no more of a line than its first bytes.
 bool MayBeRecord(const ConverterValues& values) {
-    return values.state == ClassifierState::Initial ||
-           values.state == ClassifierState::ExpectPosition;
+    return values.format == OutputFormat::Original &&
+           (values.state == ClassifierState::Initial ||
+            values.state == ClassifierState::ExpectPosition);
 }
 
 void EndOtherLine(ConverterValues& values, std::string_view head, const LineMarks& marks,
                   const std::function<void(OutputText&)>& writeLine) {
-    ApplyOther(values, head, GatheredMarks{marks}, writeLine);
+    if (values.format == OutputFormat::Standard)
+        ApplyStandardLine(values, head);
+    else
+        ApplyOther(values, head, GatheredMarks{marks}, writeLine);
 }
 
 void ApplyRules(ConverterValues& values, std::string_view line) {
+    ++values.lineNumber;
+    if (values.format == OutputFormat::Standard) {
+        ApplyStandardLine(values, line);
+        return;
+    }
     const LineStart start = StartLine(values, line);
     switch (start) {
     case LineStart::Ignored:
@@ -238,12 +155,12 @@ void ApplyRules(ConverterValues& values, std::string_view line) {
         if (CopiesTagLine(values, start))
             AskAsEventPieces(line,
                              [&values](std::string_view piece) { values.pgnText.Append(piece); });
-        EndTagLine(values, start, line);
+        EndTagLine(values, start);
         return;
     case LineStart::EventTag:
         if (CopiesTagLine(values, start))
             values.pgnText.Append(line);
-        EndTagLine(values, start, line);
+        EndTagLine(values, start);
         return;
     case LineStart::Other:
         ApplyOther(values, line, MarksOfLine{line}, [line](OutputText& out) { out.Append(line); });

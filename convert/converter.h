@@ -4,18 +4,16 @@
 // passes through unchanged. They do no input or output of their own and
 // cannot fail; the text they write goes to an OutputText.
 //
-// Which lines become records, and which Event line belongs to a record, is
-// the same in both output formats; only what is written differs:
+// Two output formats:
 //  - Original: the Event lines as they are read, then per record a White tag
 //    for the side to move, a FEN tag with the position line as it is and "*".
-//  - Standard: per record the Seven Tag Roster, SetUp and a FEN tag with all
-//    six fields, a blank line, "*" and a blank line, which PGN readers open as
-//    a game. The Event comes from the record's Event line; a record's Event
-//    line with no position after it writes nothing. A position line whose
-//    first field is not a board writes nothing either and is counted.
+//    Only the first position line after each Event or Ask line is a record.
+//  - Standard: every line whose first field is a board is a game, written as
+//    PGN readers open it (standard_format.h).
 
 #pragma once
 
+#include "left_out.h"
 #include "output_text.h"
 
 #include <cstdint>
@@ -51,9 +49,10 @@ struct ConverterValues {
     bool askSeen = false;        // an Ask tag line was met; never cleared within a file
     OutputText pgnText;          // the output so far
 
-    OutputFormat format;                // chosen for the run; a reset keeps it
-    std::string eventValue;             // Standard: the next record's Event as read; empty: "?"
-    std::uint64_t positionsLeftOut = 0; // Standard: position lines that held no board
+    OutputFormat format;          // chosen for the run; a reset keeps it
+    std::string eventValue;       // Standard: the games' Event as read; empty: none
+    std::uint64_t lineNumber = 0; // the lines met so far, the current one included
+    LeftOutLines leftOut;         // Standard: position lines that held no board
 };
 
 // Starts a new file: every value but the format back to its start value.
@@ -63,17 +62,17 @@ void ResetConverter(ConverterValues& values);
 void ApplyRules(ConverterValues& values, std::string_view line);
 
 // The same rules in steps, for a line too long to be held whole; the result
-// is byte for byte that of ApplyRules on the whole line, except that the
-// standard format reads an Event value and the FEN fields from the line's
-// first LongLineHead bytes.
+// is byte for byte that of ApplyRules on the whole line. (The standard format
+// reads no more than a line's first LongLineHead bytes in either case.) The
+// caller counts the line in `lineNumber` when it begins.
 //
 // StartLine looks at the line's first bytes (at least as many as "[Event"
 // has). An Ask or Event tag line is known from them: its bytes, as they
 // come, are copied when CopiesTagLine says so (an Ask line's through
-// AskAsEvent), and EndTagLine ends it, given the line's first bytes. Any
-// other line is known only at its end: its marks are gathered as its bytes
-// come, and EndOtherLine decides, given the line's first bytes, calling
-// writeLine to copy the line's bytes when it is written as a record.
+// AskAsEvent), and EndTagLine ends it. Any other line (in the standard
+// format, every line) is known only at its end: its marks are gathered as
+// its bytes come, and EndOtherLine decides, given the line's first bytes,
+// calling writeLine to copy the line's bytes when it is written as a record.
 inline constexpr std::size_t LongLineHead = 4096;
 enum class LineStart { Ignored, AskTag, EventTag, Other };
 
@@ -92,7 +91,7 @@ struct LineMarks {
 
 LineStart StartLine(const ConverterValues& values, std::string_view head);
 bool CopiesTagLine(const ConverterValues& values, LineStart start);
-void EndTagLine(ConverterValues& values, LineStart start, std::string_view head);
+void EndTagLine(ConverterValues& values, LineStart start);
 // Whether a line that is not a tag line could be written as a record, so
 // that its bytes must be kept until its end.
 bool MayBeRecord(const ConverterValues& values);

@@ -2,7 +2,7 @@
 
 #include "fen_fields.h"
 
-#include <cstdint>
+#include <cstring>
 
 namespace Kestrov {
 
@@ -11,14 +11,19 @@ namespace {
 constexpr char Empty = ' ';
 
 // What each character stands for in a board: the number of squares of a
-// digit from 1 to 8, and 1 for a piece letter; 0 for any other character.
-constexpr std::array<std::uint8_t, 256> SquareCount = [] {
-    std::array<std::uint8_t, 256> count{};
+// digit from 1 to 8 or of a piece letter, and whether it is a digit or the
+// "/" between ranks; 0 for any other character.
+constexpr std::uint8_t SquareBits = 0x0f;
+constexpr std::uint8_t DigitBit = 0x10;
+constexpr std::uint8_t SlashBit = 0x20;
+constexpr std::array<std::uint8_t, 256> BoardCharacter = [] {
+    std::array<std::uint8_t, 256> info{};
     for (int digit = 1; digit <= 8; ++digit)
-        count[static_cast<std::size_t>('0' + digit)] = static_cast<std::uint8_t>(digit);
+        info[static_cast<std::size_t>('0' + digit)] = static_cast<std::uint8_t>(digit | DigitBit);
     for (const char piece : std::string_view("pnbrqkPNBRQK"))
-        count[static_cast<unsigned char>(piece)] = 1;
-    return count;
+        info[static_cast<unsigned char>(piece)] = 1;
+    info['/'] = SlashBit;
+    return info;
 }();
 
 bool IsDigit(char c) {
@@ -29,15 +34,38 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// The next field of the line: a run of characters up to a blank.
-std::string_view NextField(std::string_view& rest) {
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The next field of the line: a run of characters up to a blank. `rest`
+// keeps what follows; `before` is the line from the field on.
+std::string_view NextField(std::string_view& rest, std::string_view& before) {
     std::size_t start = 0;
     while (start < rest.size() && IsBlank(rest[start]))
         ++start;
     std::size_t end = start;
     while (end < rest.size() && !IsBlank(rest[end]))
         ++end;
+    before = rest.substr(start);
     const std::string_view field = rest.substr(start, end - start);
+    rest.remove_prefix(end);
+    return field;
+}
+
+// The first field, as NextField has it: most lines start with it, and a
+// blank (not a tab) ends it, which memchr finds at once.
+std::string_view FirstField(std::string_view& rest, std::string_view& before) {
+    const std::size_t end = std::min(rest.find(' '), rest.size());
+    if (rest.empty() || IsBlank(rest.front()) ||
+        rest.substr(0, end).find('\t') != std::string_view::npos)
+        return NextField(rest, before);
+    before = rest;
+    const std::string_view field = rest.substr(0, end);
     rest.remove_prefix(end);
     return field;
 }
@@ -56,56 +84,101 @@ bool ReadNumber(std::string_view field, std::uint32_t& number) {
     return true;
 }
 
-// "-" or one to four of K, Q, k and q, each once: a bit for each, in that
-// order. `rights` changes only when the field is one.
-bool ReadCastling(std::string_view field, unsigned& rights) {
-    constexpr std::string_view Letters = "KQkq";
-    if (field == "-") {
-        rights = 0;
+// The squares of a board in its shortest form, a8 to h1; Empty for nothing.
+using Squares = std::array<char, 64>;
+
+Squares SquaresOf(std::string_view board) {
+    Squares squares;
+    squares.fill(Empty);
+    std::size_t at = 0;
+    for (const char c : board) {
+        if (c == '/')
+            continue;
+        if (IsDigit(c))
+            at += static_cast<std::size_t>(c - '0');
+        else
+            squares[at++] = c;
+    }
+    return squares;
+}
+
+char SquareOf(const Squares& squares, int file, int rank) {
+    return squares[static_cast<std::size_t>((8 - rank) * 8 + file - 1)];
+}
+
+// "-" or up to four castling letters, each once: KQkq, or the files A-H and
+// a-h of the rooks. `field` is left as it is when it is neither.
+bool IsCastlingField(std::string_view field) {
+    if (field == "-")
         return true;
-    }
-    if (field.empty() || field.size() > Letters.size())
+    if (field.empty() || field.size() > 4)
         return false;
-    unsigned read = 0;
-    for (const char c : field) {
-        const std::size_t at = Letters.find(c);
-        if (at == std::string_view::npos || read & (1u << at))
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        const bool letter = c == 'K' || c == 'Q' || c == 'k' || c == 'q' ||
+                            (c >= 'A' && c <= 'H') || (c >= 'a' && c <= 'h');
+        if (!letter || field.substr(0, i).find(c) != std::string_view::npos)
             return false;
-        read |= 1u << at;
     }
-    rights = read;
     return true;
 }
 
-// What stands on a square of a board in its shortest form; Empty for nothing.
-char SquareOf(std::string_view board, int file, int rank) {
-    std::size_t at = 0;
-    for (int skipped = 8; skipped > rank; --skipped)
-        at = board.find('/', at) + 1;
-    for (int square = 1;; ++at) {
-        const char c = board[at];
-        square += IsDigit(c) ? c - '0' : 1;
-        if (square > file)
-            return IsDigit(c) ? Empty : c;
+// The castling rights of a field, each kept when its king stands on its
+// first rank and its rook on the file the letter names, on the king's side
+// it names. Slots: white's king side, white's queen side, black's king side,
+// black's queen side; each holds the letter given, or 0. `chess960` tells
+// whether a kept right is one that standard chess does not know.
+void ReadCastling(std::string_view field, const Squares& squares, std::array<char, 4>& slots,
+                  bool& chess960) {
+    std::array<char, 4> given{};
+    std::array<bool, 4> standard{};
+    for (const char c : field) {
+        if (c == '-')
+            continue;
+        const bool white = (c >= 'A' && c <= 'Z');
+        const int rank = white ? 1 : 8;
+        const char king = white ? 'K' : 'k';
+        const char rook = white ? 'R' : 'r';
+        int kingFile = 0;
+        for (int file = 1; file <= 8 && kingFile == 0; ++file)
+            if (SquareOf(squares, file, rank) == king)
+                kingFile = file;
+        if (kingFile == 0)
+            continue;
+        const char upper = white ? c : static_cast<char>(c - 'a' + 'A');
+        int rookFile = 0;
+        bool kingSide = false;
+        if (upper == 'K' || upper == 'Q') {
+            kingSide = upper == 'K';
+            if (kingFile == 5) { // standard chess: the rook in the corner
+                const int corner = kingSide ? 8 : 1;
+                rookFile = SquareOf(squares, corner, rank) == rook ? corner : 0;
+            } else { // X-FEN: the outermost rook on that side
+                for (int file = kingSide ? 8 : 1; file != kingFile; file += kingSide ? -1 : 1)
+                    if (SquareOf(squares, file, rank) == rook) {
+                        rookFile = file;
+                        break;
+                    }
+            }
+        } else {
+            const int file = upper - 'A' + 1;
+            kingSide = file > kingFile;
+            rookFile = file != kingFile && SquareOf(squares, file, rank) == rook ? file : 0;
+        }
+        const std::size_t slot = (white ? 0 : 2) + (kingSide ? 0 : 1);
+        if (rookFile == 0 || given[slot] != 0)
+            continue;
+        given[slot] = c;
+        standard[slot] = kingFile == 5 && rookFile == (kingSide ? 8 : 1);
     }
-}
-
-// Keeps the rights whose king and rook stand on their first squares.
-unsigned PossibleCastling(unsigned rights, std::string_view board) {
-    struct Right {
-        char king, rook;
-        int rank, rookFile;
-    };
-    constexpr Right Table[] = {
-        {'K', 'R', 1, 8}, {'K', 'R', 1, 1}, {'k', 'r', 8, 8}, {'k', 'r', 8, 1}};
-    unsigned kept = 0;
-    for (unsigned i = 0; i < 4; ++i) {
-        const Right& right = Table[i];
-        if ((rights & (1u << i)) && SquareOf(board, 5, right.rank) == right.king &&
-            SquareOf(board, right.rookFile, right.rank) == right.rook)
-            kept |= 1u << i;
-    }
-    return kept;
+    chess960 = false;
+    for (std::size_t slot = 0; slot < 4; ++slot)
+        chess960 = chess960 || (given[slot] != 0 && !standard[slot]);
+    std::size_t written = 0;
+    slots = {};
+    for (std::size_t slot = 0; slot < 4; ++slot)
+        if (given[slot] != 0)
+            slots[written++] = chess960 ? given[slot] : "KQkq"[slot];
 }
 
 // "-" (file 0) or a square on the third or sixth rank.
@@ -124,22 +197,24 @@ bool ReadEnPassant(std::string_view field, int& file, int& rank) {
 
 // The square behind a pawn that has just moved two squares: empty, with the
 // square it came from empty and the pawn in front, on the side not to move.
-bool PossibleEnPassant(int file, int rank, bool whiteToMove, std::string_view board) {
+bool PossibleEnPassant(int file, int rank, bool whiteToMove, const Squares& squares) {
     if (rank != (whiteToMove ? 6 : 3))
         return false;
     const int ahead = whiteToMove ? -1 : 1;
-    return SquareOf(board, file, rank) == Empty && SquareOf(board, file, rank - ahead) == Empty &&
-           SquareOf(board, file, rank + ahead) == (whiteToMove ? 'p' : 'P');
+    return SquareOf(squares, file, rank) == Empty &&
+           SquareOf(squares, file, rank - ahead) == Empty &&
+           SquareOf(squares, file, rank + ahead) == (whiteToMove ? 'p' : 'P');
 }
 
 class Writer {
   public:
-    explicit Writer(std::array<char, FenFields::MaxLength>& text) : text_(text) {}
+    Writer(std::array<char, FenFields::MaxLength>& text, std::size_t length)
+        : text_(text), length_(length) {}
 
     void Put(char c) { text_[length_++] = c; }
     void Put(std::string_view part) {
-        for (const char c : part)
-            Put(c);
+        std::memcpy(text_.data() + length_, part.data(), part.size());
+        length_ += part.size();
     }
     void Put(std::uint32_t number) {
         char digits[FenFields::MaxNumberDigits];
@@ -155,32 +230,65 @@ class Writer {
 
   private:
     std::array<char, FenFields::MaxLength>& text_;
-    std::size_t length_ = 0;
+    std::size_t length_;
 };
 
-// Writes a board field in its shortest form, each run of empty squares as
-// one digit, while checking it: eight ranks separated by "/", each of eight
-// squares in piece letters and digits 1 to 8. False when it is not a board.
-bool PutBoard(Writer& out, std::string_view field) {
+// Why a field is no board, once a quick pass has found that it is none.
+BoardFault FaultOf(std::string_view field) {
     int ranks = 1;
     int files = 0;
+    for (const char c : field) {
+        const std::uint8_t info = BoardCharacter[static_cast<unsigned char>(c)];
+        if (info == 0)
+            return BoardFault::NotAPiece;
+        if (info & SlashBit) {
+            if (files != 8)
+                return BoardFault::NotEightSquares;
+            if (++ranks > 8)
+                return BoardFault::NotEightRanks;
+            files = 0;
+        }
+        files += info & SquareBits;
+        if (files > 8)
+            return BoardFault::NotEightSquares;
+    }
+    return files != 8 ? BoardFault::NotEightSquares : BoardFault::NotEightRanks;
+}
+
+// Checks a board field: eight ranks separated by "/", each of eight squares
+// in piece letters and digits 1 to 8, in one pass without branches but the
+// loop's own. Then writes it in its shortest form, each run of empty squares
+// as one digit: most boards are, and are copied.
+BoardFault PutBoard(Writer& out, std::string_view field) {
+    // A character that is none of the board's makes `low` hold 0xff. At each
+    // "/" the squares so far must end a rank, counted from the start without
+    // a reset; a rank too long fails there, or at the end.
+    std::uint8_t low = 0;
+    unsigned mismatch = 0;
+    unsigned slashes = 0;
+    unsigned squares = 0;
+    std::uint8_t digits = 0; // two digits side by side: DigitBit
+    std::uint8_t previous = 0;
+    for (const char c : field) {
+        const std::uint8_t info = BoardCharacter[static_cast<unsigned char>(c)];
+        const unsigned slash = (info & SlashBit) >> 5;
+        low |= static_cast<std::uint8_t>(info - 1);
+        slashes += slash;
+        mismatch |= (squares ^ (slashes << 3)) & (0u - slash);
+        squares += info & SquareBits;
+        digits |= info & previous;
+        previous = info;
+    }
+    if ((low & 0x80) != 0 || mismatch != 0 || slashes != 7 || squares != 64)
+        return FaultOf(field);
+    if (!(digits & DigitBit)) {
+        out.Put(field);
+        return BoardFault::None;
+    }
     int empty = 0; // the empty squares not yet written
     for (const char c : field) {
-        if (c == '/') {
-            if (files != 8 || ++ranks > 8)
-                return false;
-            if (empty > 0)
-                out.Put(static_cast<char>('0' + empty));
-            out.Put('/');
-            files = empty = 0;
-            continue;
-        }
-        const int squares = SquareCount[static_cast<unsigned char>(c)];
-        files += squares;
-        if (squares == 0 || files > 8)
-            return false;
         if (IsDigit(c)) {
-            empty += squares;
+            empty += c - '0';
             continue;
         }
         if (empty > 0)
@@ -188,62 +296,102 @@ bool PutBoard(Writer& out, std::string_view field) {
         empty = 0;
         out.Put(c);
     }
-    if (ranks != 8 || files != 8)
-        return false;
     if (empty > 0)
         out.Put(static_cast<char>('0' + empty));
-    return true;
+    return BoardFault::None;
 }
 
 } // namespace
 
-bool FenFields::Read(std::string_view line, bool whiteByDefault) {
+BoardFault FenFields::Read(std::string_view line, bool whiteByDefault) {
     std::string_view rest = line;
-    Writer out(text_);
-    if (!PutBoard(out, NextField(rest)))
-        return false;
-    const std::string_view board(text_.data(), out.Length());
+    std::string_view from;
+    Writer out(text_, 0);
+    if (const BoardFault fault = PutBoard(out, FirstField(rest, from)); fault != BoardFault::None)
+        return fault;
+    boardLength_ = out.Length();
+    const std::string_view board(text_.data(), boardLength_);
 
-    // Each field is read only when the ones before it were.
+    // Each field is read only when the ones before it were; the first that
+    // is not one is where the rest starts.
     whiteToMove_ = whiteByDefault;
-    unsigned castling = 0;
-    int passedFile = 0;
-    int passedRank = 0;
-    std::uint32_t halfMoves = 0;
-    std::uint32_t moveNumber = 1;
-    const std::string_view side = NextField(rest);
-    if (side == "w" || side == "b") {
-        whiteToMove_ = side == "w";
-        // Short-circuited: the first field without its shape ends the reading.
-        (void)(ReadCastling(NextField(rest), castling) &&
-               ReadEnPassant(NextField(rest), passedFile, passedRank) &&
-               ReadNumber(NextField(rest), halfMoves) && ReadNumber(NextField(rest), moveNumber));
+    chess960_ = halfMovesGiven_ = moveNumberGiven_ = false;
+    castling_ = {};
+    passedFile_ = passedRank_ = 0;
+    halfMoves_ = 0;
+    moveNumber_ = 1;
+    rest_ = {};
+    // A field may end in the ";" that ends an EPD operation or a comment:
+    // it is read without it, and is the last field read.
+    std::string_view castling = "-";
+    bool last = false;
+    const auto next = [&rest, &from, &last] {
+        std::string_view field = NextField(rest, from);
+        if (last)
+            return std::string_view("\n"); // no field has this shape
+        if (field.size() > 1 && field.back() == ';') {
+            field.remove_suffix(1);
+            last = true;
+        }
+        return field;
+    };
+    // Where the rest starts once `field` was read.
+    const auto taken = [&rest, &from] { from = rest; };
+    std::string_view field = next();
+    if (field.size() == 1 &&
+        (field[0] == 'w' || field[0] == 'W' || field[0] == 'b' || field[0] == 'B')) {
+        whiteToMove_ = field[0] == 'w' || field[0] == 'W';
+        taken();
+        if (field = next(); IsCastlingField(field)) {
+            castling = field;
+            taken();
+            if (field = next(); ReadEnPassant(field, passedFile_, passedRank_)) {
+                taken();
+                if (field = next(); ReadNumber(field, halfMoves_)) {
+                    halfMovesGiven_ = true;
+                    taken();
+                    if (field = next(); ReadNumber(field, moveNumber_)) {
+                        moveNumberGiven_ = true;
+                        taken();
+                    }
+                }
+            }
+        }
     }
-    if (moveNumber == 0) // moves are numbered from 1
-        moveNumber = 1;
-    castling = PossibleCastling(castling, board);
-    if (passedFile != 0 && !PossibleEnPassant(passedFile, passedRank, whiteToMove_, board))
-        passedFile = 0;
+    rest_ = Trimmed(from);
+    if (moveNumber_ == 0) // moves are numbered from 1
+        moveNumber_ = 1;
+    if (castling != "-" || passedFile_ != 0) {
+        const Squares squares = SquaresOf(board);
+        ReadCastling(castling, squares, castling_, chess960_);
+        if (passedFile_ != 0 && !PossibleEnPassant(passedFile_, passedRank_, whiteToMove_, squares))
+            passedFile_ = passedRank_ = 0;
+    }
+    return BoardFault::None;
+}
 
-    out.Put(whiteToMove_ ? " w " : " b ");
-    if (castling == 0)
-        out.Put('-');
-    for (unsigned i = 0; i < 4; ++i)
-        if (castling & (1u << i))
-            out.Put("KQkq"[i]);
+std::string_view FenFields::Text() {
+    Writer out(text_, boardLength_);
     out.Put(' ');
-    if (passedFile == 0) {
+    out.Put(whiteToMove_ ? 'w' : 'b');
+    out.Put(' ');
+    if (castling_[0] == 0)
+        out.Put('-');
+    for (const char right : castling_)
+        if (right != 0)
+            out.Put(right);
+    out.Put(' ');
+    if (passedFile_ == 0) {
         out.Put('-');
     } else {
-        out.Put(static_cast<char>('a' + passedFile - 1));
-        out.Put(static_cast<char>('0' + passedRank));
+        out.Put(static_cast<char>('a' + passedFile_ - 1));
+        out.Put(static_cast<char>('0' + passedRank_));
     }
     out.Put(' ');
-    out.Put(halfMoves);
+    out.Put(halfMoves_);
     out.Put(' ');
-    out.Put(moveNumber);
-    length_ = out.Length();
-    return true;
+    out.Put(moveNumber_);
+    return {text_.data(), out.Length()};
 }
 
 } // namespace Kestrov

@@ -2,21 +2,39 @@
 //
 // A position line holds a board and may go on with the other five fields of
 // a FEN (side to move, castling, en passant, half-move clock, move number),
-// then anything at all. The board must be eight ranks of eight squares in
-// piece letters and digits; it is written back in its shortest form. The
-// further fields are taken in order while each has its shape; the first that
-// has not ends them. A castling right without its king and rook on their
-// first squares, or an en-passant square without the pawn that has just
-// passed it, is dropped, since readers refuse them. What is missing takes its
-// usual value: "-", "-", "0" and "1".
+// then anything at all: EPD operations, a comment. The board must be eight
+// ranks of eight squares in piece letters and digits; it is written back in
+// its shortest form. The further fields are taken in order while each has
+// its shape; the first that has not ends them, and it and what follows are
+// the line's rest. The side is "w" or "b" in either case. A castling right
+// without its king and rook, or an en-passant square without the pawn that
+// has just passed it, is dropped, since readers refuse them. What is missing
+// takes its usual value: "-", "-", "0" and "1".
+//
+// Castling rights are KQkq, or file letters as Shredder-FEN and X-FEN give
+// them for Chess960 (HAha: the files of the rooks). With the king on its
+// first square, K and Q mean the rooks in the corners; with the king on
+// another square of its first rank, the outermost rook on that side. Rights
+// that standard chess knows are written KQkq; a position whose kept rights
+// are not all such is a Chess960 position, and its rights are written as
+// they were given, white's before black's, the king's side first.
 
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace Kestrov {
+
+// Why a line's first field is no board.
+enum class BoardFault : std::uint8_t {
+    None,
+    NotEightRanks,   // more or fewer than eight ranks
+    NotEightSquares, // a rank of more or fewer than eight squares
+    NotAPiece,       // a character that is no piece letter, no digit 1-8 and no "/"
+};
 
 class FenFields {
   public:
@@ -25,18 +43,39 @@ class FenFields {
     static constexpr std::size_t MaxNumberDigits = 6;
     static constexpr std::size_t MaxLength = 71 + 1 + 4 + 2 + 2 * MaxNumberDigits + 5;
 
-    // Reads the line. False when its first field is not a board; `whiteByDefault`
-    // is the side when the line has no side field of its own.
-    bool Read(std::string_view line, bool whiteByDefault);
+    // Reads the line. BoardFault::None when its first field is a board;
+    // `whiteByDefault` is the side when the line has no side field of its own.
+    BoardFault Read(std::string_view line, bool whiteByDefault);
+
+    // What follows the fields read, blanks around it taken off.
+    std::string_view Rest() const { return rest_; }
+    // Whether the line held the clocks as fields of their own.
+    bool HalfMovesGiven() const { return halfMovesGiven_; }
+    bool MoveNumberGiven() const { return moveNumberGiven_; }
+    // Clocks from elsewhere (EPD operations); move 0 is move 1.
+    void SetHalfMoves(std::uint32_t halfMoves) { halfMoves_ = halfMoves; }
+    void SetMoveNumber(std::uint32_t moveNumber) { moveNumber_ = moveNumber == 0 ? 1 : moveNumber; }
+
+    bool WhiteToMove() const { return whiteToMove_; }
+    // Castling rights that only Chess960 knows were kept.
+    bool Chess960() const { return chess960_; }
 
     // The FEN after a successful Read.
-    std::string_view Text() const { return {text_.data(), length_}; }
-    bool WhiteToMove() const { return whiteToMove_; }
+    std::string_view Text();
 
   private:
     std::array<char, MaxLength> text_{};
-    std::size_t length_ = 0;
+    std::size_t boardLength_ = 0;
+    std::string_view rest_;
     bool whiteToMove_ = false;
+    bool chess960_ = false;
+    bool halfMovesGiven_ = false;
+    bool moveNumberGiven_ = false;
+    std::array<char, 4> castling_{}; // the rights written, in order; 0 ends them
+    int passedFile_ = 0;             // of the en-passant square; 0: none
+    int passedRank_ = 0;
+    std::uint32_t halfMoves_ = 0;
+    std::uint32_t moveNumber_ = 1;
 };
 
 } // namespace Kestrov

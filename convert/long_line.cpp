@@ -2,7 +2,9 @@
 
 #include "long_line.h"
 
+#include <iterator>
 #include <memory>
+#include <string>
 
 namespace Kestrov {
 
@@ -13,12 +15,26 @@ namespace {
 constexpr std::size_t HeadBytes = LongLineHead;
 constexpr std::size_t CopyBlock = std::size_t{1} << 20;
 
+// "1 GiB", "64 KiB", "100 bytes".
+std::string SizeText(std::uint64_t bytes) {
+    constexpr const char* Units[] = {"bytes", "KiB", "MiB", "GiB"};
+    std::size_t unit = 0;
+    while (unit + 1 < std::size(Units) && bytes >= 1024 && bytes % 1024 == 0) {
+        bytes /= 1024;
+        ++unit;
+    }
+    return std::to_string(bytes) + " " + Units[unit];
+}
+
 } // namespace
 
-LongLines::LongLines(ConverterValues& values, NativeView besidePath, std::size_t keptInMemory)
-    : values_(values), besidePath_(besidePath), keptInMemory_(keptInMemory) {}
+LongLines::LongLines(ConverterValues& values, NativeView besidePath, std::size_t keptInMemory,
+                     std::uint64_t keptLimit)
+    : values_(values), besidePath_(besidePath), keptInMemory_(keptInMemory), keptLimit_(keptLimit) {
+}
 
 SystemError LongLines::Begin(std::string_view head) {
+    ++values_.lineNumber;
     start_ = StartLine(values_, head);
     head_.clear();
     marks_ = {};
@@ -26,7 +42,8 @@ SystemError LongLines::Begin(std::string_view head) {
     copying_ = CopiesTagLine(values_, start_);
     keeping_ = start_ == LineStart::Other && MayBeRecord(values_);
     kept_.clear();
-    (void)scratch_.Close();
+    keptBytes_ = 0;
+    (void)scratch_.Close(); // closing removes it, and a failure has nothing to lose
     return Piece(head);
 }
 
@@ -59,10 +76,10 @@ SystemError LongLines::End() {
     case LineStart::AskTag:
         if (copying_)
             askAsEvent_.Finish(values_.pgnText);
-        EndTagLine(values_, start_, head_);
+        EndTagLine(values_, start_);
         break;
     case LineStart::EventTag:
-        EndTagLine(values_, start_, head_);
+        EndTagLine(values_, start_);
         break;
     case LineStart::Other:
         EndOtherLine(values_, head_, marks_, [&](OutputText& out) { error = WriteKept(out); });
@@ -70,11 +87,17 @@ SystemError LongLines::End() {
     }
     start_ = LineStart::Ignored;
     kept_ = {};
-    (void)scratch_.Close();
+    (void)scratch_.Close(); // as in Begin
     return error;
 }
 
 SystemError LongLines::Keep(std::string_view bytes) {
+    keptBytes_ += bytes.size();
+    if (keptBytes_ > keptLimit_) {
+        (void)scratch_.Close(); // gone with what it held
+        return Platform::TooLargeError("A line of the input is longer than " +
+                                       SizeText(keptLimit_));
+    }
     if (!scratch_.IsOpen() && kept_.size() + bytes.size() <= keptInMemory_) {
         kept_.append(bytes);
         return {};

@@ -8,6 +8,9 @@
 // which the system removes with the run. Lines that cannot be written are
 // only looked at. So memory stays bounded whatever the line's length, and
 // the output is the same, byte for byte, as if the line had been held whole.
+// Where nothing else bounds the line (a pipe or a device, which may never
+// end one), what is kept of it is bounded: beyond that the run fails, and the
+// scratch file goes, so that an endless line cannot fill the disk.
 
 #pragma once
 
@@ -16,6 +19,7 @@
 #include "platform.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace Kestrov {
@@ -23,10 +27,15 @@ namespace Kestrov {
 class LongLines : public LongLineSink {
   public:
     static constexpr std::size_t DefaultKeptInMemory = std::size_t{8} << 20;
+    // The most kept of a line that nothing else bounds.
+    static constexpr std::uint64_t KeptWithoutEnd = std::uint64_t{1} << 30;
+    static constexpr std::uint64_t NoLimit = UINT64_MAX;
 
     // `besidePath` names a file in the folder where a scratch file may go.
+    // A line that may become a record is kept whole up to `keptLimit` bytes;
+    // a longer one fails with a "too large" error.
     LongLines(ConverterValues& values, NativeView besidePath,
-              std::size_t keptInMemory = DefaultKeptInMemory);
+              std::size_t keptInMemory = DefaultKeptInMemory, std::uint64_t keptLimit = NoLimit);
 
     SystemError Begin(std::string_view head) override;
     SystemError Piece(std::string_view piece) override;
@@ -39,6 +48,7 @@ class LongLines : public LongLineSink {
     ConverterValues& values_;
     NativeString besidePath_;
     std::size_t keptInMemory_;
+    std::uint64_t keptLimit_;
 
     LineStart start_ = LineStart::Ignored;
     std::string head_; // the line's first bytes, enough for the rules
@@ -47,7 +57,8 @@ class LongLines : public LongLineSink {
     bool copying_ = false; // an Ask or Event tag line copied as it comes
     bool keeping_ = false; // another line that may become a record
     std::string kept_;
-    Platform::File scratch_; // what outgrew kept_, in order after it
+    Platform::File scratch_;      // what outgrew kept_, in order after it
+    std::uint64_t keptBytes_ = 0; // in kept_ and scratch_
 };
 
 } // namespace Kestrov

@@ -42,15 +42,37 @@ bool HasFenExtension(NativeView path) {
 }
 
 // What a written file lacks, in the standard format: position lines whose
-// first field is no board a reader could set up.
-std::optional<RunMessage> LeftOutMessage(std::uint64_t positionsLeftOut) {
-    if (positionsLeftOut == 0)
+// first field is no board a reader could set up, by fault, with the numbers
+// of their first few lines.
+std::optional<RunMessage> LeftOutMessage(const LeftOutLines& leftOut) {
+    if (leftOut.total == 0)
         return std::nullopt;
-    const std::string count = std::to_string(positionsLeftOut);
-    return RunMessage{positionsLeftOut == 1
-                          ? "1 position was left out: its line holds no valid board."
-                          : count + " positions were left out: their lines hold no valid board.",
-                      MessageIcon::Exclamation};
+    constexpr const char* Faults[LeftOutLines::FaultCount] = {
+        "not eight ranks", "a rank not of eight squares", "a character that is no piece"};
+    std::string text = leftOut.total == 1
+                           ? "1 position was left out: its line holds no valid board ("
+                           : std::to_string(leftOut.total) +
+                                 " positions were left out: their lines hold no valid board (";
+    const char* separator = "";
+    for (std::size_t fault = 0; fault < LeftOutLines::FaultCount; ++fault) {
+        const LeftOutLines::Fault& lines = leftOut.faults[fault];
+        if (lines.count == 0)
+            continue;
+        text += separator;
+        text += lines.count == 1 ? "line " : "lines ";
+        const std::uint64_t shown = std::min<std::uint64_t>(lines.count, LeftOutLines::ShownLines);
+        for (std::size_t i = 0; i < shown; ++i)
+            text += (i == 0                 ? ""
+                     : i + 1 == lines.count ? " and "
+                                            : ", ") +
+                    std::to_string(lines.firstLines[i]);
+        if (lines.count > shown)
+            text += " and " + std::to_string(lines.count - shown) + " more";
+        text += ": ";
+        text += Faults[fault];
+        separator = "; ";
+    }
+    return RunMessage{text + ").", MessageIcon::Exclamation};
 }
 
 // The percentage went out of range: the file grew while it was read.
@@ -62,8 +84,8 @@ SystemError OutOfRangeError() {
 // removed, by the time it returns.
 struct Conversion {
     RunOutcome outcome;
-    SystemError error;                  // for RunOutcome::Failed
-    std::uint64_t positionsLeftOut = 0; // position lines without a valid board
+    SystemError error;         // for RunOutcome::Failed
+    LeftOutLines leftOut = {}; // position lines without a valid board
 };
 
 Conversion Failure(SystemError error) {
@@ -94,7 +116,10 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
     ConverterValues values(&output, std::max<std::size_t>(options.outputBlock, MinimumOutputLength),
                            options.format);
     LineReader reader(input, options.inputBlock);
-    LongLines longLines(values, path); // memory stays bounded, one huge line included
+    // Memory stays bounded, one huge line included. A file's size bounds its
+    // lines; a pipe or a device may never end one, and the disk is spared.
+    LongLines longLines(values, path, LongLines::DefaultKeptInMemory,
+                        endLocation > 0 ? LongLines::NoLimit : LongLines::KeptWithoutEnd);
     reader.SetLongLineSink(&longLines, LongLineLimit);
     Progress progress(endLocation);
     bool outOfRange = false;
@@ -131,12 +156,12 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
     }
 
     if (values.pgnText.Size() < MinimumOutputLength)
-        return {RunOutcome::NothingToConvert, {}, values.positionsLeftOut};
+        return {RunOutcome::NothingToConvert, {}, values.leftOut};
     if (SystemError error = output.Commit(values.pgnText.Pending()); error.Failed())
         return Failure(std::move(error));
     if (output.Stopped())
         return Stopped(input, output);
-    return {RunOutcome::Written, {}, values.positionsLeftOut};
+    return {RunOutcome::Written, {}, values.leftOut};
 }
 
 } // namespace
@@ -181,7 +206,8 @@ RunReport ConvertFile(NativeView inputPath, RunServices& services, const RunOpti
                 .message = RunMessage{"Conversion failed due to invalid FEN file!",
                                       MessageIcon::Exclamation},
                 .endProgram = false,
-                .positionsLeftOut = conversion.positionsLeftOut};
+                .positionsLeftOut = conversion.leftOut.total,
+                .leftOut = conversion.leftOut};
     case RunOutcome::Stopped:
         return {.outcome = RunOutcome::Stopped, .message = {}, .endProgram = true};
     case RunOutcome::Written:
@@ -189,9 +215,10 @@ RunReport ConvertFile(NativeView inputPath, RunServices& services, const RunOpti
         break;
     }
     return {.outcome = RunOutcome::Written,
-            .message = LeftOutMessage(conversion.positionsLeftOut),
+            .message = LeftOutMessage(conversion.leftOut),
             .endProgram = false,
-            .positionsLeftOut = conversion.positionsLeftOut};
+            .positionsLeftOut = conversion.leftOut.total,
+            .leftOut = conversion.leftOut};
 }
 
 } // namespace Kestrov::Module1

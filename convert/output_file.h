@@ -17,7 +17,8 @@ class OutputFile : public OutputSink {
   public:
     // Opens the target's folder at once, so that the output lands in the
     // folder the run started in; a failure to open it is reported by the
-    // first Write.
+    // first Write, which makes the file and gives it the target's
+    // permissions and attributes.
     explicit OutputFile(NativeView target) : folderError_(replacement_.OpenFolder(target)) {}
 
     SystemError Write(std::string_view bytes) override;
@@ -28,8 +29,9 @@ class OutputFile : public OutputSink {
 
     // Puts the file in place of the target, flushing it first unless Flush
     // just did. On a failure before that the temporary is gone and the
-    // target is as it was.
-    SystemError Commit() { return replacement_.Commit(); }
+    // target is as it was; a failure after it says that the new file is in
+    // place.
+    SystemError Commit();
 
     // Removes the temporary, if there is one.
     void Abandon() { replacement_.Abandon(); }

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "left_out.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +43,7 @@ struct RunReport {
     bool endProgram = false;
     // In the standard format: position lines not written, for want of a board.
     std::uint64_t positionsLeftOut = 0;
+    LeftOutLines leftOut = {}; // the same, by fault, with their first line numbers
 
     ExitStatus Status() const;
 };

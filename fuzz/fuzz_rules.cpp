@@ -7,12 +7,12 @@
 // LF; the output is a sequence of copied or rewritten tag lines and whole
 // records; each FEN tag holds a line of the input; all of it in input order.
 //
-// The same lines go through the rules in the standard format, in step with
-// the original one: the state machine must move the same way, and where the
-// original writes a record the standard format writes one record of its fixed
-// shape, or counts the line as left out exactly when its first field is not a
-// board. Each standard record's FEN is checked against the line: the same
-// squares, a side that agrees with the White tag, and fields a reader accepts.
+// The same lines go through the rules in the standard format: every line
+// that is no tag line and whose first field is a board writes one record of
+// its fixed shape, and a line whose first field holds a "/" but is no board is
+// counted as left out with its line number. Each standard record's FEN is
+// checked against the line: the same squares, a side that agrees with the
+// White tag and with the line or its marker, and fields a reader accepts.
 //
 // The same bytes then go through the LineReader, read in pieces of random
 // sizes into blocks of a random size, so that lines, CR LF pairs and tag lines
@@ -336,17 +336,49 @@ std::string Blanked(std::string_view text) {
     return blanked;
 }
 
-// One standard record, written for the position line `line`; `white` is the
-// side the original format's White tag states; `eventLines` are the Event and
-// rewritten Ask lines since the last position taken, with control characters
-// as blanks: the Event must come from one of them.
-void CheckStandardRecord(std::string_view record, std::string_view line, bool white,
-                         const std::vector<std::string>& eventLines) {
+// The rooks a castling right may name, as a reader of Chess960 takes it: a
+// file letter names the rook's file, K and Q (k and q) the outermost rook on
+// that side of the king; the king on its first rank, not on the rook's file.
+bool CastlingRightHolds(char right, const std::string& squares, bool chess960) {
+    const bool white = right >= 'A' && right <= 'Z';
+    const int rank = white ? 1 : 8;
+    const auto at = [&squares, rank](int file) {
+        return squares[static_cast<std::size_t>((8 - rank) * 8 + file - 1)];
+    };
+    const char upper = white ? right : static_cast<char>(right - 'a' + 'A');
+    const char king = white ? 'K' : 'k';
+    const char rook = white ? 'R' : 'r';
+    if (!chess960)
+        return (upper == 'K' || upper == 'Q') && at(5) == king && at(upper == 'K' ? 8 : 1) == rook;
+    int kingFile = 0;
+    for (int file = 8; file >= 1; --file)
+        if (at(file) == king)
+            kingFile = file;
+    if (kingFile == 0)
+        return false;
+    if (upper == 'K' || upper == 'Q') {
+        for (int file = upper == 'K' ? kingFile + 1 : 1; file <= (upper == 'K' ? 8 : kingFile - 1);
+             ++file)
+            if (at(file) == rook)
+                return true;
+        return false;
+    }
+    const int file = upper - 'A' + 1;
+    return file >= 1 && file <= 8 && file != kingFile && at(file) == rook;
+}
+
+// One standard record, written for the position line `line`; `marker` is the
+// side a White or Black line gave it (empty: none); `eventLine` is the latest
+// Event or rewritten Ask line before it, with control characters as blanks:
+// the Event must come from it or from the line's own text.
+void CheckStandardRecord(std::string_view record, std::string_view line, std::string_view marker,
+                         const std::string& eventLine) {
     constexpr std::string_view Middle =
         "\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n[White \"";
-    constexpr std::string_view Tail =
-        "\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n[SetUp \"1\"]\r\n[FEN \"";
-    constexpr std::string_view End = "\"]\r\n\r\n*\r\n\r\n";
+    constexpr std::string_view Tail = "\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n";
+    constexpr std::string_view Variant = "[Variant \"Chess960\"]\r\n";
+    constexpr std::string_view SetUp = "[SetUp \"1\"]\r\n[FEN \"";
+    constexpr std::string_view End = "*\r\n\r\n";
     Check(record.starts_with("[Event \"") && record.ends_with(End), "a record of another shape",
           record);
     const std::size_t middle = record.find(Middle);
@@ -357,18 +389,35 @@ void CheckStandardRecord(std::string_view record, std::string_view line, bool wh
           "a White tag that states no side", record);
     const bool whiteTag = rest.starts_with("White");
     rest.remove_prefix(13);
-    Check(rest.starts_with(Tail), "a record without Black, Result, SetUp and FEN in order", record);
+    Check(rest.starts_with(Tail), "a record without Black and Result in order", record);
     rest.remove_prefix(Tail.size());
-    const std::string_view fen = rest.substr(0, rest.size() - End.size());
+    const bool chess960 = rest.starts_with(Variant);
+    if (chess960)
+        rest.remove_prefix(Variant.size());
+    Check(rest.starts_with(SetUp), "a record without SetUp and FEN in order", record);
+    rest.remove_prefix(SetUp.size());
+    const std::size_t fenEnd = rest.find("\"]\r\n\r\n");
+    Check(fenEnd != std::string_view::npos, "a FEN tag without its end", record);
+    const std::string_view fen = rest.substr(0, fenEnd);
+    std::string_view movetext = rest.substr(fenEnd + 6, rest.size() - fenEnd - 6 - End.size());
+    if (!movetext.empty()) {
+        Check(movetext.starts_with('{') && movetext.ends_with("} ") && movetext.size() > 3,
+              "movetext other than a comment before the result", movetext);
+        const std::string_view comment = movetext.substr(1, movetext.size() - 3);
+        Check(comment.find('}') == std::string_view::npos &&
+                  std::none_of(
+                      comment.begin(), comment.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
+              "a comment with a closing brace or a control character", comment);
+    }
 
     const std::string value = Unescaped(event);
-    Check(value == "?" ||
-              std::any_of(eventLines.begin(), eventLines.end(),
-                          [&](const std::string& eventLine) { return Contains(eventLine, value); }),
-          "an Event that no Event or Ask line holds", event);
+    const std::string blankedLine = Blanked(line);
+    Check(value == "?" || Contains(eventLine, value) || Contains(blankedLine, value),
+          "an Event that neither the Event line nor the position line holds", event);
 
     const std::vector<std::string_view> fields = Fields(fen);
-    const std::vector<std::string_view> given = Fields(line);
+    const std::vector<std::string_view> given = Fields(line.substr(0, LongLineHead));
     Check(fields.size() == 6 && fen.find_first_of("\t\"\\") == std::string_view::npos &&
               fen.find("  ") == std::string_view::npos && !fen.starts_with(' ') &&
               !fen.ends_with(' '),
@@ -376,24 +425,24 @@ void CheckStandardRecord(std::string_view record, std::string_view line, bool wh
     const std::string squares = Squares(fields[0]);
     Check(!squares.empty() && squares == Squares(given[0]), "a board other than the line's", fen);
     Check(Shortest(fields[0]), "a board not in its shortest form", fen);
-    const bool sideGiven = given.size() > 1 && (given[1] == "w" || given[1] == "b");
-    Check(fields[1] == (sideGiven ? given[1] : (white ? "w" : "b")),
-          "a side other than the line's or the marker's", fen);
+    std::string_view side = given.size() > 1 ? given[1] : std::string_view();
+    if (side.size() == 2 && side.back() == ';')
+        side.remove_suffix(1);
+    const bool sideGiven = side == "w" || side == "b" || side == "W" || side == "B";
+    const bool white = sideGiven ? (side == "w" || side == "W") : marker != " b";
+    Check(fields[1] == (white ? "w" : "b"), "a side other than the line's or the marker's", fen);
     Check(whiteTag == (fields[1] == "w"), "the White tag contradicts the FEN", fen);
 
     const auto at = [&squares](int file, int rank) {
         return squares[static_cast<std::size_t>((8 - rank) * 8 + file - 1)];
     };
     const std::string_view castling = fields[2];
-    Check(CastlingInOrder(castling), "castling rights out of order", fen);
-    for (const char right : castling) {
-        const bool whiteRight = right == 'K' || right == 'Q';
-        const int rank = whiteRight ? 1 : 8;
-        const int rookFile = right == 'K' || right == 'k' ? 8 : 1;
-        Check(right == '-' || (at(5, rank) == (whiteRight ? 'K' : 'k') &&
-                               at(rookFile, rank) == (whiteRight ? 'R' : 'r')),
+    Check(chess960 || CastlingInOrder(castling), "castling rights out of order", fen);
+    Check(castling == "-" || castling.find('-') == std::string_view::npos,
+          "a castling field that mixes rights and -", fen);
+    for (const char right : castling)
+        Check(right == '-' || CastlingRightHolds(right, squares, chess960),
               "a castling right without its king and rook", fen);
-    }
     const std::string_view passed = fields[3];
     if (passed != "-") {
         Check(passed.size() == 2 && passed[0] >= 'a' && passed[0] <= 'h',
@@ -409,47 +458,61 @@ void CheckStandardRecord(std::string_view record, std::string_view line, bool wh
           "a half-move clock or move number a reader refuses", fen);
 }
 
-// Runs the rules in both formats side by side and checks the standard one
-// against the original; returns the standard text.
+// Runs the rules in the standard format: every line that is no tag line and
+// whose first field is a board writes one record; one whose first field holds
+// a "/" and is no board is counted, with its line number; nothing else writes
+// anything. Returns the standard text.
 std::string RunStandard(const std::vector<std::string_view>& lines) {
-    ConverterValues original;
     ConverterValues standard(nullptr, OutputText::DefaultBlock, OutputFormat::Standard);
-    ResetConverter(original);
     ResetConverter(standard);
-    std::vector<std::string> eventLines;
+    std::string eventLine;
+    std::string_view marker;
+    std::uint64_t number = 0;
     for (const std::string_view line : lines) {
-        if (IsEventTagLine(line))
-            eventLines.push_back(Blanked(line));
-        else if (IsAskTagLine(line))
-            eventLines.push_back(Blanked(AskAsEvent(line)));
-        const std::uint64_t originalBefore = original.pgnText.Size();
+        ++number;
+        const std::string_view head = line.substr(0, LongLineHead);
+        const bool tagLine = line.starts_with('[');
+        // Only a tag named Event itself (or Ask, made Event) gives a value.
+        const std::string rewritten = IsAskTagLine(line) ? AskAsEvent(head) : std::string(head);
+        const bool eventName = rewritten.starts_with("[Event") &&
+                               (rewritten.size() == 6 || rewritten[6] == ' ' ||
+                                rewritten[6] == '\t' || rewritten[6] == '"' || rewritten[6] == ']');
+        if (eventName)
+            eventLine = Blanked(rewritten);
+        else if (line.starts_with("[White"))
+            marker = " w";
+        else if (line.starts_with("[Black"))
+            marker = " b";
         const std::uint64_t before = standard.pgnText.Size();
-        const std::uint64_t leftOutBefore = standard.positionsLeftOut;
-        ApplyRules(original, line);
+        const LeftOutLines leftOutBefore = standard.leftOut;
         ApplyRules(standard, line);
-        Check(standard.state == original.state && standard.sideMarker == original.sideMarker &&
-                  standard.askSeen == original.askSeen,
-              "the formats' state machines went apart", line);
-
-        const std::string_view originalAdded =
-            original.pgnText.Pending().substr(static_cast<std::size_t>(originalBefore));
+        Check(standard.lineNumber == number, "a line not counted", line);
         const std::string_view added =
             standard.pgnText.Pending().substr(static_cast<std::size_t>(before));
-        const bool wroteRecord = Contains(originalAdded, "\r\n[FEN \"");
-        const bool leftOut = standard.positionsLeftOut != leftOutBefore;
-        if (!wroteRecord) {
-            Check(added.empty() && !leftOut, "a standard record where the original has none",
-                  added);
-            continue;
+        const std::vector<std::string_view> fields = Fields(head);
+        const std::string_view first = fields.empty() ? std::string_view() : fields[0];
+        const bool board = !tagLine && !Squares(first).empty();
+        const bool leftOut = standard.leftOut.total != leftOutBefore.total;
+        Check(leftOut == (!tagLine && !board && Contains(first, "/")),
+              "a line left out that holds a board or none, or one kept that holds none", line);
+        if (leftOut) {
+            Check(standard.leftOut.total == leftOutBefore.total + 1, "more than one line left out",
+                  line);
+            for (std::size_t fault = 0; fault < LeftOutLines::FaultCount; ++fault) {
+                const auto& now = standard.leftOut.faults[fault];
+                const auto& then = leftOutBefore.faults[fault];
+                if (now.count != then.count)
+                    Check(then.count >= LeftOutLines::ShownLines ||
+                              now.firstLines[then.count] == number,
+                          "a left-out line's number not kept", line);
+            }
         }
-        Check(standard.positionsLeftOut <= leftOutBefore + 1, "more than one line left out", line);
-        Check(leftOut ==
-                  Squares(Fields(line).empty() ? std::string_view() : Fields(line)[0]).empty(),
-              "a board left out, or a line that is none written", line);
-        Check(leftOut == added.empty(), "a line both written and left out, or neither", added);
-        if (!leftOut)
-            CheckStandardRecord(added, line, originalAdded.starts_with(WhiteToMove), eventLines);
-        eventLines.clear();
+        Check(board != added.empty(), "a board without a record, or a record without a board",
+              line);
+        if (board)
+            CheckStandardRecord(added, line, marker, eventLine);
+        if (board || leftOut)
+            marker = {};
     }
     return std::string(standard.pgnText.Pending());
 }

@@ -77,6 +77,10 @@ SystemError StampOf(const File& file, FileStamp& stamp);
 // was read: the system's code nearest to it, and a text that says so.
 SystemError ChangedWhileReadError();
 
+// A failure of the program's own, under the system's code for a file too
+// large: a line of the input too long to keep, say.
+SystemError TooLargeError(std::string description);
+
 // Writes all of `bytes`, retrying short writes.
 SystemError Write(const File& file, std::string_view bytes);
 
@@ -118,8 +122,9 @@ SystemError Rewind(const File& file);
 // or another takes its name meanwhile. While it is written the file has no
 // name where the system allows that (so a killed program leaves nothing), or
 // else a short hidden one that a stop of the program removes, and which a
-// later run in the folder removes once its owner is gone. It gets the
-// permissions of the file it replaces before its first byte is written.
+// later run in the folder removes once its owner is gone (opening the folder
+// does that). It gets the permissions of the file it replaces before its
+// first byte is written.
 class Replacement {
   public:
     Replacement() = default;
@@ -127,17 +132,24 @@ class Replacement {
     Replacement& operator=(const Replacement&) = delete;
     ~Replacement() { Abandon(); }
 
-    // Opens the folder of `target`, before anything is written.
+    // Opens the folder of `target`, before anything is written, and removes
+    // the temporaries that runs which are gone left there.
     SystemError OpenFolder(NativeView target);
 
     // Makes the file, in the folder opened before.
     SystemError Create();
     bool Created() const { return file_.IsOpen(); }
 
-    SystemError Write(std::string_view bytes) {
-        flushed_ = false;
-        return Platform::Write(file_, bytes);
-    }
+    // Gives the file made by Create what the target has beyond its bytes: its
+    // permissions, owner and group where they may be set, access control
+    // list and extended attributes (`user.*`). Called before the first Write.
+    // Where it cannot, the file is removed: the replaced file kept its
+    // permissions and attributes, and the new one must not lose them.
+    SystemError KeepAttributes();
+
+    // Writes the bytes at the end of the file, and on POSIX starts putting
+    // them on the disk, so that the flush at the end has little left to wait for.
+    SystemError Write(std::string_view bytes);
 
     // Flushes the file to disk, so that Commit has nothing left to flush: the
     // slow part of a commit, done apart where the caller wants it so. On a
@@ -155,9 +167,13 @@ class Replacement {
     // of the target; a link at
     // the target is replaced, never written through. A failure before the
     // file is in place leaves the target as it was and no temporary; the
-    // folder's own flush failing (the new name may not survive a crash) is
-    // reported too, though the file is in place.
+    // last flush failing once the file is in place (the new name may not
+    // survive a crash) is reported too, and InPlace() tells it apart.
     SystemError Commit();
+
+    // True once Commit has put the file in place of the target, even if it
+    // then failed.
+    bool InPlace() const { return inPlace_; }
 
     // Removes the file, if there is one.
     void Abandon();
@@ -170,6 +186,7 @@ class Replacement {
     NativeString temporary_;  // the file's name while it has one, within the folder
     bool folderSyncs_ = false;
     bool flushed_ = false; // nothing written since the last flush
+    bool inPlace_ = false;
     RemovedOnStop removedOnStop_;
 };
 
@@ -178,9 +195,9 @@ class Replacement {
 std::size_t FileNameStart(NativeView path);
 
 // A path from the command line as the system reads it as a name: Windows
-// drops blanks at the end of a name (and cmd leaves one before a
+// drops blanks and dots at the end of a name (and cmd leaves a blank before a
 // redirection, as in `/NOUI set1.fen 2>errors.txt`), so they are dropped
-// there; a POSIX name may end in a blank, and the path stays as it is.
+// there; a POSIX name may end in either, and the path stays as it is.
 NativeView WithoutIgnoredEnd(NativeView path);
 
 // The command-line text after the program's own name, as one unsplit string.

@@ -1,5 +1,6 @@
 // Lines longer than the reader holds: the rules in steps, fed piece by piece,
-// write the same text, byte for byte, as the rules on whole lines.
+// write the same text, byte for byte, as the rules on whole lines, in both
+// formats, and leave out the same lines under the same numbers.
 
 #include "check.h"
 #include "converter.h"
@@ -31,21 +32,36 @@ class MemorySource : public ByteSource {
     std::size_t piece_;
 };
 
-std::string Whole(std::string_view bytes) {
-    ConverterValues values;
+// The text written and, in the standard format, the lines left out, with
+// their numbers.
+std::string Written(const ConverterValues& values) {
+    std::string written(values.pgnText.Pending());
+    for (const LeftOutLines::Fault& fault : values.leftOut.faults) {
+        written += "\nleft out: ";
+        written += std::to_string(fault.count);
+        written += " at";
+        for (std::size_t i = 0; i < std::min<std::uint64_t>(fault.count, LeftOutLines::ShownLines);
+             ++i)
+            written += ' ' + std::to_string(fault.firstLines[i]);
+    }
+    return written;
+}
+
+std::string Whole(std::string_view bytes, OutputFormat format) {
+    ConverterValues values(nullptr, OutputText::DefaultBlock, format);
     ResetConverter(values);
     for (const std::string_view line : ReferenceLines(bytes))
         ApplyRules(values, line);
-    return std::string(values.pgnText.Pending());
+    return Written(values);
 }
 
 // Lines longer than `limit` go to the long-line rules, which keep at most
 // `kept` bytes in memory and the rest in a scratch file in `folder`.
-std::string InSteps(std::string_view bytes, std::size_t block, std::size_t limit, std::size_t kept,
-                    const TempFolder& folder) {
+std::string InSteps(std::string_view bytes, OutputFormat format, std::size_t block,
+                    std::size_t limit, std::size_t kept, const TempFolder& folder) {
     MemorySource source(bytes, block);
     LineReader reader(source, block);
-    ConverterValues values;
+    ConverterValues values(nullptr, OutputText::DefaultBlock, format);
     ResetConverter(values);
     LongLines longLines(values, folder.File("set1.fen"), kept);
     reader.SetLongLineSink(&longLines, limit);
@@ -54,7 +70,7 @@ std::string InSteps(std::string_view bytes, std::size_t block, std::size_t limit
             reader.ReadBlock([&](std::string_view line) { ApplyRules(values, line); }, ended);
         REQUIRE(!error.Failed());
     }
-    return std::string(values.pgnText.Pending());
+    return Written(values);
 }
 
 struct Case {
@@ -91,24 +107,32 @@ const Case Cases[] = {
                                               "\r\n[Event \"F\"]\r\n2/2\r\n"},
     {"long lines with CR, LF and CR LF, the last one unterminated",
      "[Event \"E\"]\r" + Repeated("7/", 33) + "\n[Event \"F\"]\r\n" + Repeated("6/", 33)},
+    {"long EPD lines and boards, numbered among short lines",
+     "8/8\r\n" + Repeated("8/", 7) + "8 w - - bm " + Repeated("Nf3 ", 20) + "; id \"A\"\r\n" +
+         "[Event \"" + Repeated("e", 40) + "\"]\r\n" + Repeated("1/", 30) + "\r\n" +
+         "r3k2r/8/8/8/8/8/8/R3K2R b HAha - " + Repeated("c0 x; ", 10) + "\r\n"},
 };
 
 } // namespace
 
 TEST_CASE("long lines: the same text as whole lines, at every block, limit and memory size") {
     TempFolder folder;
-    for (const Case& row : Cases) {
-        const std::string expected = Whole(row.bytes);
-        for (const std::size_t block : {1, 3, 7, 64})
-            for (const std::size_t limit : {6, 7, 13, 40})
-                for (const std::size_t kept : {0, 5, 1000}) {
-                    const std::string name =
-                        std::string(row.name) + ", block " + std::to_string(block) + ", limit " +
-                        std::to_string(limit) + ", kept " + std::to_string(kept);
-                    CHECK_ROW(name,
-                              CHECK_EQ(InSteps(row.bytes, block, limit, kept, folder), expected));
-                }
-    }
+    for (const OutputFormat format : {OutputFormat::Original, OutputFormat::Standard})
+        for (const Case& row : Cases) {
+            const std::string expected = Whole(row.bytes, format);
+            for (const std::size_t block : {1, 3, 7, 64})
+                for (const std::size_t limit : {6, 7, 13, 40})
+                    for (const std::size_t kept : {0, 5, 1000}) {
+                        const std::string name =
+                            std::string(row.name) +
+                            (format == OutputFormat::Standard ? ", standard" : "") + ", block " +
+                            std::to_string(block) + ", limit " + std::to_string(limit) + ", kept " +
+                            std::to_string(kept);
+                        CHECK_ROW(name,
+                                  CHECK_EQ(InSteps(row.bytes, format, block, limit, kept, folder),
+                                           expected));
+                    }
+        }
     // The scratch files had no name and are gone with the run.
     CHECK(Entries(folder.Path()).empty());
 }
@@ -129,5 +153,50 @@ TEST_CASE("long lines: 'Ask' replaced across pieces of every size") {
                       CHECK_EQ(std::string(values.pgnText.Pending()) + "\r\n",
                                std::string(whole.pgnText.Pending())));
         }
+    }
+}
+
+TEST_CASE("long lines: a line that may become a record is kept up to a limit, and no further") {
+    // Lines longer than 6 bytes go in pieces; 5 bytes are kept in memory, the
+    // rest in a scratch file, up to 64 bytes in all.
+    constexpr std::uint64_t Limit = 64;
+    struct Row {
+        const char* name;
+        std::string bytes;
+        bool fails;
+    };
+    const Row rows[] = {
+        {"a position of 64 bytes", "[Event \"E\"]\r\n" + Repeated("8/", 32) + "\r\n", false},
+        {"a position of 65 bytes", "[Event \"E\"]\r\n" + Repeated("8/", 32) + "8\r\n", true},
+        {"NUL bytes with no line end, as from /dev/zero", std::string(1000, '\0'), true},
+        {"an Event line is copied as it comes", "[Event " + Repeated("e", 100) + "\r\n1/1\r\n",
+         false},
+        {"a line that cannot be a record is only looked at",
+         "[Event \"E\"]\r\n1/1\r\n" + Repeated("9/", 100) + "\r\n", false},
+    };
+    const SystemError tooLarge = Platform::TooLargeError("");
+    for (const Row& row : rows) {
+        TempFolder folder;
+        MemorySource source(row.bytes, 7);
+        LineReader reader(source, 7);
+        ConverterValues values;
+        ResetConverter(values);
+        LongLines longLines(values, folder.File("set1.fen"), 5, Limit);
+        reader.SetLongLineSink(&longLines, 6);
+        SystemError error;
+        for (bool ended = false; !ended && !error.Failed();)
+            error =
+                reader.ReadBlock([&](std::string_view line) { ApplyRules(values, line); }, ended);
+        if (row.fails) {
+            CHECK_ROW(row.name, CHECK_EQ(error.code, tooLarge.code));
+            CHECK_ROW(row.name,
+                      CHECK_EQ(error.description, "A line of the input is longer than 64 bytes"));
+        } else {
+            CHECK_ROW(row.name, CHECK(!error.Failed()));
+            CHECK_ROW(row.name,
+                      CHECK_EQ(Written(values), Whole(row.bytes, OutputFormat::Original)));
+        }
+        // The scratch file is gone as soon as the line fails.
+        CHECK_ROW(row.name, CHECK(Entries(folder.Path()).empty()));
     }
 }

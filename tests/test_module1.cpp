@@ -239,6 +239,9 @@ TEST_CASE("run: a program end during the run writes nothing and leaves no tempor
     CHECK_EQ(report.Status(), ExitWritten);
     CHECK(!report.message);
     CHECK_EQ(ReadBytes(dir.File("SET1.PGN")), "old output");
+    // The end of the process would take the writer's file with it; here the
+    // program goes on, and the writer, left to remove it, is waited for.
+    Module1::AwaitStoppedRuns();
     CHECK_EQ(Entries(dir.Path()), Names({"SET1.PGN", "set1.fen"}));
 }
 
@@ -303,8 +306,8 @@ TEST_CASE("run: the standard format, chosen per run, counts the positions it lea
         CHECK_EQ(Entries(dir.Path()), Names({"SET.PGN", "set.fen"}));
         // The written file comes with a word on what it lacks.
         CHECK(!Logged(services, "critical"));
-        CHECK(Logged(services,
-                     "exclamation 1 position was left out: its line holds no valid board."));
+        CHECK(Logged(services, "exclamation 1 position was left out: its line holds no valid "
+                               "board (line 5: not eight ranks)."));
         CHECK(!Logged(services, "end"));
     }
 
@@ -321,6 +324,38 @@ TEST_CASE("run: the standard format, chosen per run, counts the positions it lea
              "[White \"Black to move\"]\r\n[FEN \"8/8/8/8/8/8/6k1\"]\r\n*\r\n"
              "[Event \"Study 2\"]\r\n[White \"Black to move\"]\r\n"
              "[FEN \"8/8/8/8/8/8/5kq1/7K b - - 0 1 b\"]\r\n*\r\n");
+}
+
+TEST_CASE("run: the standard format's message names the faults and the first lines of each") {
+    struct Row {
+        const char* name;
+        std::string input;
+        std::string message; // empty: none
+    };
+    const std::string board = "8/8/8/8/8/8/6k1/4K2R\r\n";
+    const Row rows[] = {
+        {"nothing left out", board, ""},
+        {"two lines, one fault", board + "8/8\r\n\r\n8/8/8\r\n",
+         "2 positions were left out: their lines hold no valid board (lines 2 and 4: not eight "
+         "ranks)."},
+        {"three faults, in their order, and more lines than are named",
+         "8/8/8/8/8/8/8/7X w\r\n" + board + "9/8\r\n8/8/8/8/8/8/8/8/8\r\n1/2\r\n" +
+             "[Event \"x\"]\r\n8/8/8/8/8/8/7/8\r\n2/3\r\n4/5\r\n6/7\r\n1/1",
+         "9 positions were left out: their lines hold no valid board (line 4: not eight ranks; "
+         "lines 5, 7, 8, 9, 10 and 1 more: a rank not of eight squares; lines 1 and 3: a "
+         "character that is no piece)."},
+    };
+    Module1::RunOptions standard = SmallBlocks;
+    standard.format = OutputFormat::Standard;
+    for (const Row& row : rows) {
+        TempFolder dir;
+        REQUIRE(WriteBytes(dir.File("set.fen"), row.input));
+        FakeServices services;
+        const RunReport report = Convert(dir.File("set.fen"), services, standard);
+        CHECK_ROW(row.name, CHECK_EQ(report.outcome, RunOutcome::Written));
+        CHECK_ROW(row.name, CHECK_EQ(report.message ? report.message->text : "", row.message));
+        CHECK_ROW(row.name, CHECK_EQ(report.positionsLeftOut, report.leftOut.total));
+    }
 }
 
 TEST_CASE("run: in the standard format, a file without a valid board has nothing to convert") {

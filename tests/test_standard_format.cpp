@@ -24,7 +24,7 @@ Converted Convert(const Lines& lines) {
     ResetConverter(values);
     for (const std::string& line : lines)
         ApplyRules(values, line);
-    return {std::string(values.pgnText.Pending()), values.positionsLeftOut};
+    return {std::string(values.pgnText.Pending()), values.leftOut.total};
 }
 
 // One record as the standard format writes it; `event` is given escaped.
@@ -32,6 +32,8 @@ struct Record {
     std::string event;
     bool white;
     std::string fen;
+    std::string comment = {}; // before the result, without its braces
+    bool chess960 = false;
 };
 
 std::string Records(const std::vector<Record>& records) {
@@ -40,8 +42,11 @@ std::string Records(const std::vector<Record>& records) {
         text += "[Event \"" + record.event + "\"]\r\n";
         text += "[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n";
         text += record.white ? "[White \"White to move\"]\r\n" : "[White \"Black to move\"]\r\n";
-        text += "[Black \"?\"]\r\n[Result \"*\"]\r\n[SetUp \"1\"]\r\n";
-        text += "[FEN \"" + record.fen + "\"]\r\n\r\n*\r\n\r\n";
+        text += "[Black \"?\"]\r\n[Result \"*\"]\r\n";
+        text += record.chess960 ? "[Variant \"Chess960\"]\r\n" : "";
+        text += "[SetUp \"1\"]\r\n[FEN \"" + record.fen + "\"]\r\n\r\n";
+        text += record.comment.empty() ? "" : "{" + record.comment + "} ";
+        text += "*\r\n\r\n";
     }
     return text;
 }
@@ -62,55 +67,82 @@ const RulesCase RulesCases[] = {
       "[Black \"Draw\"]", Draw},
      {{"Study 1", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"},
       {"Study 2", false, "8/8/8/8/8/8/5kq1/7K b - - 0 1"}}},
-    {"positions only: the first one alone, Event unknown, black without a mark",
-     {Mate, Draw},
-     {{"?", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"}}},
-    {"the line's own fields win over the marker",
-     {"[Event \"E\"]", "[White \"W\"]", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 3 20"},
-     {{"E", false, "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 3 20"}}},
-    {"without a side field, a \" w\" in the line decides as in the original format",
+    {"a plain list: every board a game, White to move, Event unknown",
+     {Mate, Draw, "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 3 20"},
+     {{"?", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"},
+      {"?", true, "8/8/8/8/8/8/5kq1/7K w - - 0 1"},
+      {"?", false, "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 3 20"}}},
+    {"twins under one Event share it; a marker holds for the next position alone",
+     {"[Event \"Twins\"]", "[Black \"B\"]", Mate, Draw, "[Event \"Next\"]", Mate},
+     {{"Twins", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"},
+      {"Twins", true, "8/8/8/8/8/8/5kq1/7K w - - 0 1"},
+      {"Next", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"}}},
+    {"the line's own side wins over the marker, in either case",
+     {"[Event \"E\"]", "[White \"W\"]", "r3k2r/8/8/8/8/8/8/R3K2R B KQkq - 3 20", "[Black \"B\"]",
+      "4k3/8/8/8/8/8/8/4K3 W"},
+     {{"E", false, "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 3 20"},
+      {"E", true, "4k3/8/8/8/8/8/8/4K3 w - - 0 1"}}},
+    {"a Black line before a board without side: Black to move",
      {"[Black \"B\"]", "8/8/8/8/8/8/6k1/4K2R mate with the rook"},
-     {{"?", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"}}},
+     {{"?", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1", "mate with the rook"}}},
     {"an Event line without a position writes nothing", {"[Event \"Alone\"]"}, {}},
-    {"the latest Event line before the position is the record's",
+    {"the latest Event line before the position is the game's",
      {"[Event \"A\"]", "[Event \"B\"]", Mate, "[Event \"C\"]"},
-     {{"B", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"}}},
-    {"an EventDate line is an Event line, but its value is no event",
+     {{"B", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"}}},
+    {"an EventDate line is no Event: the Event before it stays",
      {"[Event \"Open\"]", "[EventDate \"2003.08.02\"]", Mate, "[EventDate \"2004.01.01\"]", Draw},
-     {{"Open", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"},
-      {"?", false, "8/8/8/8/8/8/5kq1/7K b - - 0 1"}}},
-    {"a dated tag line after an Event line is taken as the position, and left out",
-     {"[EventDate \"2003.08.02\"]", "[Date \"2003/08/02\"]", Mate},
-     {},
-     1},
-    {"Ask becomes Event and silences later Event lines",
-     {"[Event \"E1\"]", Mate, "[Ask \"Ask me\"]", Draw, "[Event \"E3\"]", Mate, "[AskDate \"x\"]",
+     {{"Open", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"},
+      {"Open", true, "8/8/8/8/8/8/5kq1/7K w - - 0 1"}}},
+    {"a tag line holding \"/\" never takes the position",
+     {"[Event \"E\"]", "[Date \"2003/08/02\"]", "[Site \"a/b/c/d/e/f/g/h\"]", Mate},
+     {{"E", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"}}},
+    {"an Ask line is an Event line, and so are Event lines after it",
+     {"[Event \"E1\"]", Mate, "[Ask \"Ask me\"]", Draw, "[AskDate \"x\"]", Mate, "[Event \"E3\"]",
       Draw},
-     {{"E1", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"},
-      {"Event me", false, "8/8/8/8/8/8/5kq1/7K b - - 0 1"},
-      {"?", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"},
-      {"?", false, "8/8/8/8/8/8/5kq1/7K b - - 0 1"}}},
-    {"an Ask line after an Event line gives the record's Event",
+     {{"E1", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"},
+      {"Event me", true, "8/8/8/8/8/8/5kq1/7K w - - 0 1"},
+      {"Event me", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"},
+      {"E3", true, "8/8/8/8/8/8/5kq1/7K w - - 0 1"}}},
+    {"an Ask line after an Event line gives the game's Event",
      {"[Event \"E\"]", "[Ask \"A\"]", Mate},
-     {{"A", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"}}},
-    {"a position line without a board is left out with its Event line",
-     {"[Event \"A\"]", "8/8/8", "[Event \"B\"]", "[White \"W\"]", "8/8/8/8/8/8/6k1/4K2X",
-      "[Event \"C\"]", Mate},
-     {{"C", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"}},
+     {{"A", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"}}},
+    {"a first field with \"/\" that is no board is left out; other lines are ignored",
+     {"[Event \"A\"]", "8/8/8", "Composed 1923/24", "[White \"W\"]", "8/8/8/8/8/8/6k1/4K2X",
+      "mate in 2", "1. e4 e5", Mate},
+     {{"A", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"}},
      2},
     {"a left-out position uses up the marker",
-     {"[White \"W\"]", "8/8", "[Event \"E\"]", Mate},
-     {{"E", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"}},
+     {"[Black \"B\"]", "8/8", "[Event \"E\"]", Mate},
+     {{"E", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"}},
      1},
     {"markers: WhiteElo sets w, a later Black line b",
      {"[Event \"E\"]", "[WhiteElo \"2700\"]", "[Black \"B\"]", Mate},
      {{"E", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"}}},
-    {"while a position is expected, a line with \";\" is taken; the comment is no field",
-     {"[Event \"E\"]", "[Site \"x\"]", "", "4k3/8/8/8/8/8/8/4K3 w - - 5 1; mate in 2"},
-     {{"E", true, "4k3/8/8/8/8/8/8/4K3 w - - 5 1"}}},
-    {"after a record, position lines wait for the next tag line",
-     {"[Event \"E\"]", Mate, Draw, "not/a/board"},
-     {{"E", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"}}},
+    {"a comment after the fields is kept; its \";\" ends a field",
+     {"[Event \"E\"]", "4k3/8/8/8/8/8/8/4K3 w - - 5 1; mate in 2"},
+     {{"E", true, "4k3/8/8/8/8/8/8/4K3 w - - 5 1", "mate in 2"}}},
+    {"raw EPD: ids give the Events, hmvc and fmvn the clocks, the rest is the comment",
+     {"1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b - - bm Qd1+; id \"WAC.001\";",
+      "4k3/8/8/8/8/8/8/4K3 w - - hmvc 7; fmvn 30; c0 \"a; b\"; am Kd1;id \"x\\\"y\"",
+      "4k3/8/8/8/8/8/8/4K3 b - -"},
+     {{"WAC.001", false, "1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b - - 0 1", "bm Qd1+"},
+      {"x\\\\\\\"y", true, "4k3/8/8/8/8/8/8/4K3 w - - 7 30", "c0 \"a; b\"; am Kd1"},
+      {"?", false, "4k3/8/8/8/8/8/8/4K3 b - - 0 1"}}},
+    {"an Event line outranks an id, which is then kept in the comment",
+     {"[Event \"Set\"]", "4k3/8/8/8/8/8/8/4K3 w - - id \"A\"; bm Kd2"},
+     {{"Set", true, "4k3/8/8/8/8/8/8/4K3 w - - 0 1", "id \"A\"; bm Kd2"}}},
+    {"operations that are no clocks are kept: a second id, a clock without a number",
+     {"4k3/8/8/8/8/8/8/4K3 w - - id A; id B; hmvc x; fmvn 1234567"},
+     {{"A", true, "4k3/8/8/8/8/8/8/4K3 w - - 0 1", "id B; hmvc x; fmvn 1234567"}}},
+    {"a comment's \"}\" and control characters become blanks",
+     {std::string("4k3/8/8/8/8/8/8/4K3 w - - c0 \"}{\x01\";;  ; c1 x\t")},
+     {{"?", true, "4k3/8/8/8/8/8/8/4K3 w - - 0 1", "c0 \" { \"; c1 x"}}},
+    {"Chess960: file letters kept as given, with the Variant tag",
+     {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9"},
+     {{"?", true, "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", "", true}}},
+    {"standard castling given by file letters is written KQkq, with no Variant",
+     {"r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1"},
+     {{"?", true, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"}}},
     {"nothing recognised", {"[Site \"x\"]", "hello", "", "[Round \"1\"]"}, {}},
 };
 
@@ -137,6 +169,14 @@ const EventCase EventCases[] = {
     {"8-bit bytes pass through", "[Event \"Caf\xe9 \xc3\xa9tude\"]", "Caf\xe9 \xc3\xa9tude"},
     {"a longer tag name gives no value", "[Event1 \"x\"]", "?"},
     {"Ask in the value becomes Event too", "[Ask \"Ask the Ask\"]", "Event the Event"},
+    {"a string holds 255 bytes at most", "[Event \"" + std::string(300, 'L') + "\"]",
+     std::string(255, 'L')},
+    {"an escape is not cut in two", "[Event \"" + std::string(254, 'L') + "\"\"]",
+     std::string(254, 'L')},
+    {"nor is a UTF-8 character", "[Event \"" + std::string(254, 'L') + "\xc3\xa9\"]",
+     std::string(254, 'L')},
+    {"bytes that are no UTF-8 are cut where they pass",
+     "[Event \"" + std::string(300, '\x80') + "\"]", std::string(255, '\x80')},
 };
 
 struct FenCase {
@@ -144,6 +184,8 @@ struct FenCase {
     std::string line;
     bool whiteByDefault;
     std::string fen; // empty: not a board
+    BoardFault fault = BoardFault::None;
+    bool chess960 = false;
 };
 
 const FenCase FenCases[] = {
@@ -157,18 +199,38 @@ const FenCase FenCases[] = {
      "8/8/8/8/8/8/2k2K2/8 w - - 0 1"},
     {"blanks and tabs around fields", " \t8/8/8/8/8/8/6k1/4K2R \t w\t- -  7   9  ", false,
      "8/8/8/8/8/8/6k1/4K2R w - - 7 9"},
-    {"seven ranks", "8/8/8/8/8/8/8", true, ""},
-    {"nine ranks", "8/8/8/8/8/8/8/8/8", true, ""},
-    {"a trailing slash", "8/8/8/8/8/8/8/8/", true, ""},
-    {"a rank of seven squares", "8/8/8/8/8/8/7/8", true, ""},
-    {"a rank of nine squares", "8/8/8/8/8/8/ppppppppp/8", true, ""},
-    {"a digit 9", "9/8/8/8/8/8/8/8", true, ""},
-    {"a digit 0", "08/8/8/8/8/8/8/8", true, ""},
-    {"a letter that is no piece", "8/8/8/8/8/8/8/7X", true, ""},
-    {"a semicolon in the board", "8/8/8/8/8/8/8/8;", true, ""},
-    {"an empty line", "", true, ""},
-    {"a side in upper case is no side: nothing after it is read", "8/8/8/8/8/8/8/K6k W - - 3 4",
-     false, "8/8/8/8/8/8/8/K6k b - - 0 1"},
+    {"seven ranks", "8/8/8/8/8/8/8", true, "", BoardFault::NotEightRanks},
+    {"nine ranks", "8/8/8/8/8/8/8/8/8", true, "", BoardFault::NotEightRanks},
+    {"a trailing slash", "8/8/8/8/8/8/8/8/", true, "", BoardFault::NotEightRanks},
+    {"a rank of seven squares", "8/8/8/8/8/8/7/8", true, "", BoardFault::NotEightSquares},
+    {"a rank of nine squares", "8/8/8/8/8/8/ppppppppp/8", true, "", BoardFault::NotEightSquares},
+    {"a digit 9", "9/8/8/8/8/8/8/8", true, "", BoardFault::NotAPiece},
+    {"a digit 0", "08/8/8/8/8/8/8/8", true, "", BoardFault::NotAPiece},
+    {"a letter that is no piece", "8/8/8/8/8/8/8/7X", true, "", BoardFault::NotAPiece},
+    {"a semicolon in the board", "8/8/8/8/8/8/8/8;", true, "", BoardFault::NotAPiece},
+    {"an empty line", "", true, "", BoardFault::NotEightSquares},
+    {"a side in upper case", "8/8/8/8/8/8/8/K6k W - - 3 4", false, "8/8/8/8/8/8/8/K6k w - - 3 4"},
+    {"a side that is no side: nothing after it is read", "8/8/8/8/8/8/8/K6k x - - 3 4", true,
+     "8/8/8/8/8/8/8/K6k w - - 0 1"},
+    {"the last field may end in a semicolon", "4k3/8/8/8/8/8/8/4K3 b - - 3 4;", true,
+     "4k3/8/8/8/8/8/8/4K3 b - - 3 4"},
+    {"X-FEN: with the king off its square, K and Q are the outermost rooks",
+     "rk2r1r1/8/8/8/8/8/8/1R3RKR w KQkq - 0 1", false, "rk2r1r1/8/8/8/8/8/8/1R3RKR w KQkq - 0 1",
+     BoardFault::None, true},
+    {"Shredder-FEN: the rooks' files, a right without its rook dropped",
+     "1r2k1r1/8/8/8/8/8/8/R3K2R b Agbc - 0 1", false, "1r2k1r1/8/8/8/8/8/8/R3K2R b Agb - 0 1",
+     BoardFault::None, true},
+    {"a file letter on the king's own file is dropped", "4k3/8/8/8/8/8/8/R3K2R w EHA - 0 1", false,
+     "4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1"},
+    {"a king off its rank gives no rights", "8/4k3/8/8/8/8/4K3/R6R w KQ - 0 1", false,
+     "8/4k3/8/8/8/8/4K3/R6R w - - 0 1"},
+    {"with the king on its square, K needs the rook in the corner",
+     "4k3/8/8/8/8/8/8/4K1R1 w K - 0 1", false, "4k3/8/8/8/8/8/8/4K1R1 w - - 0 1"},
+    {"a file letter for a rook beside the corner makes it Chess960",
+     "4k3/8/8/8/8/8/8/4K1R1 w G - 0 1", false, "4k3/8/8/8/8/8/8/4K1R1 w G - 0 1", BoardFault::None,
+     true},
+    {"five castling letters are no castling field", "r3k2r/8/8/8/8/8/8/R3K2R w KQkqA - 0 1", false,
+     "r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1"},
     {"castling rights in any order, written in order", "r3k2r/8/8/8/8/8/8/R3K2R w qkQK - 0 1",
      false, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"},
     {"castling rights without their rook or king dropped", "r3k3/8/8/8/8/8/8/4K2R b KQkq - 0 1",
@@ -221,12 +283,15 @@ TEST_CASE("standard format: the Event tag's value") {
 TEST_CASE("standard format: the FEN fields of a position line") {
     for (const FenCase& row : FenCases) {
         FenFields fen;
-        const bool board = fen.Read(row.line, row.whiteByDefault);
+        const BoardFault fault = fen.Read(row.line, row.whiteByDefault);
+        const bool board = fault == BoardFault::None;
+        CHECK_ROW(row.name, CHECK(fault == row.fault));
         CHECK_ROW(row.name, CHECK_EQ(board, !row.fen.empty()));
         if (board) {
             CHECK_ROW(row.name, CHECK_EQ(fen.Text(), std::string_view(row.fen)));
             CHECK_ROW(row.name,
                       CHECK_EQ(fen.WhiteToMove(), row.fen.find(" w ") != std::string::npos));
+            CHECK_ROW(row.name, CHECK_EQ(fen.Chess960(), row.chess960));
         }
     }
 }
@@ -239,10 +304,11 @@ TEST_CASE("standard format: a reset keeps the format and starts the count afresh
     ApplyRules(values, "8/8");
     ResetConverter(values);
     CHECK(values.format == OutputFormat::Standard);
-    CHECK_EQ(values.positionsLeftOut, 0u);
+    CHECK_EQ(values.leftOut.total, 0u);
+    CHECK_EQ(values.lineNumber, 0u);
     CHECK(values.eventValue.empty());
     ApplyRules(values, "[Event \"E\"]");
     ApplyRules(values, Mate);
     CHECK_EQ(values.pgnText.Pending(),
-             std::string_view(Records({{"E", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"}})));
+             std::string_view(Records({{"E", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"}})));
 }

@@ -241,7 +241,7 @@ void Form1::ChooseFile() {
         return;
     }
     // A new chooser each time, so that a held Enter cannot accept a file
-    // chosen before; it opens in the folder of the file chosen last.
+    // chosen before; it opens in the folder of the file converted last.
     chooser_ = new QFileDialog(this, QString(), chooserFolder_);
     chooser_->setAttribute(Qt::WA_DeleteOnClose);
     chooser_->setAcceptMode(QFileDialog::AcceptOpen);
@@ -262,6 +262,10 @@ void Form1::ChooseFile() {
         activateWindow();
     });
     chooser_->open();
+}
+
+void Form1::RememberConvertedFile(const NativeString& path) {
+    chooserFolder_ = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absolutePath();
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {

@@ -50,6 +50,9 @@ class Form1 : public QWidget {
     // the file chosen in it is reported as a drop.
     void ChooseFile();
 
+    // Notes a file handed to a conversion: the chooser opens in its folder next.
+    void RememberConvertedFile(const Kestrov::NativeString& path);
+
   signals:
     // The first file of a drop, or the file chosen in the chooser, once the
     // drop has been answered or the chooser closed.
@@ -72,7 +75,7 @@ class Form1 : public QWidget {
     QPixmap picture_;
     QPixmap picture2x_;
     QPointer<QFileDialog> chooser_; // while it is open
-    QString chooserFolder_;         // where the last chosen file was
+    QString chooserFolder_;         // where the last converted file was
 };
 
 } // namespace Kestrov

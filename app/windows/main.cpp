@@ -5,12 +5,10 @@
 // it too; otherwise the window is shown, converts the files named on the
 // command line, and waits for drops.
 
-#include "batch_files.h"
-#include "command_line.h"
+#include "command_modes.h"
+#include "file_chooser.h"
 #include "form1.h"
-#include "message_line.h"
 #include "messages.h"
-#include "module1.h"
 #include "platform.h"
 #include "settings.h"
 #include "window_services.h"
@@ -27,38 +25,8 @@ using namespace Kestrov;
 constexpr char NoDisplay[] = "kestrov: no display to open the window on; to convert without a "
                              "window use: kestrov /NOUI FILE.FEN\r\n";
 
-int RunBatch(NativeView commandLine) {
-    BatchServices services;
-    const NativeString path = BatchInputPath(commandLine);
-    const RunReport report = Module1::ConvertFile(path, services);
-    if (report.message)
-        ShowBatchMessage(*report.message, MessageLine(path, report.message->text));
-    return report.Status();
-}
-
 void WriteError(std::string_view text) {
     (void)WriteForScript(STD_ERROR_HANDLE, text);
-}
-
-// The GNU options, or nothing but files: returns the exit status when the
-// program ends without its window.
-std::optional<int> RunOptions(const Invocation& invocation) {
-    switch (invocation.action) {
-    case Invocation::Action::Help:
-        (void)WriteForScript(STD_OUTPUT_HANDLE, UsageText());
-        return ExitWritten;
-    case Invocation::Action::Version:
-        (void)WriteForScript(STD_OUTPUT_HANDLE, "kestrov " KESTROV_VERSION_TEXT "\n");
-        return ExitWritten;
-    case Invocation::Action::Usage:
-        WriteError(UsageErrorText(invocation.error));
-        return ExitUsage;
-    case Invocation::Action::Batch:
-        return RunBatchFiles(invocation, Platform::StandardErrorIsTerminal(), WriteError);
-    case Invocation::Action::Window:
-        break;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -66,11 +34,14 @@ std::optional<int> RunOptions(const Invocation& invocation) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     Platform::InstallStopCleanup(); // a stopped run leaves no temporary file behind
 
-    const NativeString commandLine = Platform::CommandLine(0, nullptr);
-    if (IsBatchMode(commandLine))
-        Platform::EndProcess(RunBatch(commandLine));
-    const Invocation invocation = ReadArguments(Platform::Arguments(0, nullptr));
-    if (const std::optional<int> status = RunOptions(invocation))
+    // A script or a prompt reads the text; a box only where neither can.
+    Invocation invocation;
+    const CommandOutput output{
+        .write = [](DWORD stream, std::string_view text) { (void)WriteForScript(stream, text); },
+        .showMessage = ShowBatchMessage,
+        .progress = Platform::StandardErrorIsTerminal(),
+    };
+    if (const std::optional<int> status = RunCommandLine(output, invocation))
         Platform::EndProcess(*status);
 
     // The picture decoder is a COM component.
@@ -84,7 +55,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     }
     WindowServices services(form);
     form.SetEvents({
-        .fileDropped = [&services](std::wstring_view path) { services.Convert(path); },
+        .fileDropped =
+            [&services](std::wstring_view path) {
+                RememberConvertedFile(path); // the file chooser opens in its folder
+                services.Convert(path);
+            },
         .endRequested = [&services] { services.EndProgram(ExitWritten); },
         .standardFormat = [&services] { return services.Format() == OutputFormat::Standard; },
         .standardFormatChosen =
@@ -98,8 +73,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         services.SetFormat(OutputFormat::Standard);
     form.Show(showCommand);
     // Files named on the command line convert as if dropped, once the window shows.
-    for (const NativeString& file : invocation.files)
+    for (const NativeString& file : invocation.files) {
+        RememberConvertedFile(file);
         services.Convert(file);
+    }
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -93,9 +93,11 @@ SystemError ChangedWhileReadError() {
     return {ESTALE, "The file changed while it was read"};
 }
 
+SystemError TooLargeError(std::string description) {
+    return {EFBIG, std::move(description)};
+}
+
 SystemError Write(const File& file, std::string_view bytes) {
-    const off_t start = ::lseek(Descriptor(file), 0, SEEK_CUR);
-    const auto length = static_cast<off_t>(bytes.size());
     while (!bytes.empty()) {
         const ssize_t count = ::write(Descriptor(file), bytes.data(), bytes.size());
         if (count < 0) {
@@ -107,10 +109,6 @@ SystemError Write(const File& file, std::string_view bytes) {
             return ErrorOf(EIO);
         bytes.remove_prefix(static_cast<std::size_t>(count));
     }
-    // Start putting these bytes on the disk now, while the program goes on,
-    // so that the flush at the end has little left to wait for.
-    if (start >= 0)
-        ::sync_file_range(Descriptor(file), start, length, SYNC_FILE_RANGE_WRITE);
     return {};
 }
 

@@ -6,9 +6,10 @@
 // (O_TMPFILE), so a program killed while it writes leaves nothing; once it is
 // complete and on the disk it is linked under a short hidden name and renamed
 // over the target at once. Where the file system cannot make an unnamed file
-// it is created under that hidden name from the start. Either way the file is
-// locked (flock) while its owner lives, so that the next run in the folder
-// can tell a temporary left by a killed program and remove it.
+// it has that hidden name from the start. Either way the file is locked
+// (flock) while its owner lives, so that the next run in the folder can tell
+// a temporary left by a killed program and remove it; it is locked before it
+// gets a name that such a run looks at.
 
 #include "platform.h"
 #include "system_error.h"
@@ -32,17 +33,20 @@ namespace {
 
 constexpr std::string_view TemporaryPrefix = ".kestrov-";
 constexpr std::string_view TemporarySuffix = ".tmp";
+// A named temporary's name from its creation until it is locked: one that
+// the removal of stale temporaries passes over.
+constexpr std::string_view CreationSuffix = ".new";
 constexpr int CreateAttempts = 16;
 constexpr mode_t NewFileMode = 0666; // as the umask allows
 constexpr const char* AclName = "system.posix_acl_access";
-constexpr std::size_t MaxAclBytes = 4096;
+constexpr std::string_view UserAttributePrefix = "user.";
 
 // ".kestrov-1a2b3c4d.tmp": hidden, short, and the same for every output, so
 // that any run in the folder recognises it.
-std::string TemporaryName(std::uint32_t tag) {
+std::string TemporaryName(std::uint32_t tag, std::string_view suffix = TemporarySuffix) {
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08x", tag);
-    return std::string(TemporaryPrefix) + hex + std::string(TemporarySuffix);
+    return std::string(TemporaryPrefix) + hex + std::string(suffix);
 }
 
 bool IsTemporaryName(std::string_view name) {
@@ -94,32 +98,118 @@ void RemoveStaleTemporaries(int folder) {
     ::closedir(entries);
 }
 
+// The value of the extended attribute `name` of the file at `path` (a link
+// itself, not followed). `found` is false where the file has none, where its
+// file system keeps none, and where the file is gone.
+SystemError AttributeOf(const std::string& path, const char* name, std::string& value,
+                        bool& found) {
+    found = false;
+    for (;;) {
+        const ssize_t size = ::lgetxattr(path.c_str(), name, nullptr, 0);
+        if (size < 0)
+            return errno == ENODATA || errno == ENOTSUP || errno == ENOENT ? SystemError{}
+                                                                           : LastError();
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            found = true;
+            return {};
+        }
+        if (errno == ENODATA || errno == ENOENT) // removed meanwhile
+            return {};
+        if (errno != ERANGE) // ERANGE: it grew meanwhile, and is asked for again
+            return LastError();
+    }
+}
+
+// The names of the extended attributes of the file at `path` (a link itself),
+// each ending in a NUL; none where its file system keeps none or it is gone.
+SystemError AttributeNames(const std::string& path, std::string& names) {
+    names.clear();
+    for (;;) {
+        const ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP || errno == ENOENT ? SystemError{} : LastError();
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::llistxattr(path.c_str(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            return {};
+        }
+        if (errno != ERANGE)
+            return LastError();
+    }
+}
+
 // Gives the new file what the replaced one had: its permission bits (set
 // before the first byte is written, so an owner-only file is never readable
-// by others), its owner and group where the process may set them, and its
-// access control list where there is one. Only a regular file is copied
-// from; a new name keeps what the umask and the folder give.
-void CopyPermissions(int folder, const std::string& targetName, int file) {
+// by others), its owner and group where the process may set them, its access
+// control list, whatever its size, and its extended attributes in the user's
+// namespace (a checksum, a tag, a colour label), as `cp --preserve=xattr`
+// keeps them. Only a regular file is copied from; a new name keeps what the
+// umask and the folder give.
+SystemError CopyAttributes(int folder, const std::string& targetName, int file) {
     struct stat replaced {};
+    // A target that cannot be looked at (gone, or never there) is a new name.
     if (::fstatat(folder, targetName.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(replaced.st_mode))
-        return;
+        return {};
     struct stat created {};
-    if (::fstat(file, &created) == 0 &&
-        (created.st_uid != replaced.st_uid || created.st_gid != replaced.st_gid)) {
+    if (::fstat(file, &created) != 0)
+        return LastError();
+    if (created.st_uid != replaced.st_uid || created.st_gid != replaced.st_gid) {
         // Root may give any owner; others may at least keep a group they are
-        // in, and otherwise the new file keeps this user's own group.
+        // in. Where neither is allowed the new file stays this user's, in the
+        // group their new files get in this folder, as with any program that
+        // saves a file by replacing it; that is not a failure of the run.
         const bool owned = ::fchown(file, replaced.st_uid, replaced.st_gid) == 0 ||
                            ::fchown(file, static_cast<uid_t>(-1), replaced.st_gid) == 0;
         static_cast<void>(owned);
     }
-    ::fchmod(file, replaced.st_mode & 0777);
+    if (::fchmod(file, replaced.st_mode & 0777) != 0)
+        return LastError();
 
-    char acl[MaxAclBytes];
-    const ssize_t size =
-        ::lgetxattr(ProcPath(folder, targetName).c_str(), AclName, acl, sizeof acl);
-    if (size > 0)
-        ::fsetxattr(file, AclName, acl, static_cast<std::size_t>(size), 0);
+    // Without its access control list the file's group bits would give its
+    // whole group what the list's mask allowed only some: it is kept, or the
+    // run fails.
+    const std::string path = ProcPath(folder, targetName);
+    std::string value;
+    bool found = false;
+    if (SystemError error = AttributeOf(path, AclName, value, found); error.Failed())
+        return error;
+    if (found && ::fsetxattr(file, AclName, value.data(), value.size(), 0) != 0)
+        return LastError();
+
+    std::string names;
+    if (SystemError error = AttributeNames(path, names); error.Failed())
+        return error;
+    for (std::size_t at = 0; at < names.size();) {
+        const std::string name(names.c_str() + at);
+        at += name.size() + 1;
+        if (!name.starts_with(UserAttributePrefix))
+            continue;
+        if (SystemError error = AttributeOf(path, name.c_str(), value, found); error.Failed())
+            return error;
+        if (found && ::fsetxattr(file, name.c_str(), value.data(), value.size(), 0) != 0)
+            return LastError();
+    }
+    return {};
+}
+
+// Renames `from` to `to` in `folder`, unless `to` exists (EEXIST). Where the
+// file system cannot be asked that (NFS, some FUSE ones) the name is looked
+// up first: the names are random, and another run would have to pick the
+// same one in that moment.
+int RenameUnlessTaken(int folder, const std::string& from, const std::string& to) {
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    struct stat taken {};
+    if (::fstatat(folder, to.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
 }
 
 // The permission bits the file is created with: never wider than those of
@@ -148,8 +238,10 @@ SystemError CreateScratchFile(NativeView besidePath, File& file) {
                 folder + "/" + TemporaryName(static_cast<std::uint32_t>(random()));
             descriptor =
                 ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            // Not locked: the next run in the folder may remove the name
+            // first, and a name that cannot be removed here is left to it.
             if (descriptor >= 0)
-                ::unlink(path.c_str());
+                (void)::unlink(path.c_str());
             else if (errno != EEXIST)
                 break;
         }
@@ -168,6 +260,7 @@ SystemError Rewind(const File& file) {
 
 SystemError Replacement::OpenFolder(NativeView target) {
     Abandon();
+    inPlace_ = false;
     const std::size_t nameStart = FileNameStart(target);
     folderPath_ = nameStart == 0 ? std::string("./") : std::string(target.substr(0, nameStart));
     targetName_ = std::string(target.substr(nameStart));
@@ -189,31 +282,81 @@ SystemError Replacement::Create() {
     const int folder = Descriptor(folder_);
     const mode_t mode = CreationMode(folder, targetName_);
     int file = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (file < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        // No unnamed files here: a named one, removed by a stop signal.
-        std::random_device random;
-        for (int attempt = 0; file < 0 && attempt < CreateAttempts; ++attempt) {
-            temporary_ = TemporaryName(static_cast<std::uint32_t>(random()));
-            // Named before it exists, so that a stop signal never leaves it behind.
-            removedOnStop_.Arm(folder_, folderPath_, temporary_);
-            file = ::openat(folder, temporary_.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-            if (file < 0) {
-                removedOnStop_.Disarm();
-                temporary_.clear();
-                if (errno != EEXIST)
-                    break;
-            }
+    if (file >= 0) {
+        file_ = File(file);
+        // Locked now, though it gets a name only in Commit. A file system
+        // without locks fails every run's lock alike, the removal's too, so
+        // that nothing is ever taken for stale there.
+        (void)::flock(file, LOCK_EX);
+        return {};
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return LastError();
+
+    // No unnamed files here: a named one. It is made under a name that the
+    // removal of stale temporaries passes over, locked, and only then renamed
+    // to its temporary name, so that another run never finds it there
+    // unlocked while this one lives. Each name is armed for a stop signal
+    // before the file has it; with no slot left for it (many runs at once),
+    // a stop leaves the file, and the next run in the folder removes a
+    // ".tmp" one.
+    std::random_device random;
+    for (int attempt = 0; file < 0 && attempt < CreateAttempts; ++attempt) {
+        temporary_ = TemporaryName(static_cast<std::uint32_t>(random()), CreationSuffix);
+        removedOnStop_.Arm(folder_, folderPath_, temporary_);
+        file = ::openat(folder, temporary_.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (file < 0) {
+            const int code = errno;
+            removedOnStop_.Disarm();
+            temporary_.clear();
+            if (code != EEXIST)
+                return ErrorOf(code);
         }
     }
     if (file < 0)
-        return LastError();
+        return ErrorOf(EEXIST);
     file_ = File(file);
-    // Locked before anything else can find it by its name. Without a lock
-    // (a file system that has none) only a named temporary is at risk, of
-    // being taken for a stale one by a run in the same folder.
-    (void)::flock(file, LOCK_EX);
-    CopyPermissions(folder, targetName_, file);
+    (void)::flock(file, LOCK_EX); // as above
+    for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
+        const std::string named = TemporaryName(static_cast<std::uint32_t>(random()));
+        const int code = RenameUnlessTaken(folder, temporary_, named);
+        if (code == 0) {
+            // Killed before the new name is armed, the program leaves a file
+            // that the next run in the folder removes.
+            temporary_ = named;
+            removedOnStop_.Arm(folder_, folderPath_, temporary_);
+            return {};
+        }
+        if (code != EEXIST) {
+            Abandon();
+            return ErrorOf(code);
+        }
+    }
+    Abandon();
+    return ErrorOf(EEXIST);
+}
+
+SystemError Replacement::KeepAttributes() {
+    if (SystemError error = CopyAttributes(Descriptor(folder_), targetName_, Descriptor(file_));
+        error.Failed()) {
+        Abandon();
+        return error;
+    }
+    return {};
+}
+
+SystemError Replacement::Write(std::string_view bytes) {
+    flushed_ = false;
+    const off_t start = ::lseek(Descriptor(file_), 0, SEEK_CUR);
+    if (SystemError error = Platform::Write(file_, bytes); error.Failed())
+        return error;
+    // Start putting these bytes on the disk now, while the program goes on,
+    // so that the flush at the end has little left to wait for. Only a hint:
+    // where it fails, the flush does it all.
+    if (start >= 0)
+        (void)::sync_file_range(Descriptor(file_), start, static_cast<off_t>(bytes.size()),
+                                SYNC_FILE_RANGE_WRITE);
     return {};
 }
 
@@ -224,7 +367,8 @@ SystemError Replacement::Commit() {
     }
     const int folder = Descriptor(folder_);
     if (temporary_.empty()) {
-        // Complete and on the disk: now it gets a name, only to be renamed.
+        // Complete and on the disk: now it gets a name, only to be renamed,
+        // armed for a stop signal as in Create.
         std::random_device random;
         int linked = -1;
         for (int attempt = 0; linked != 0 && attempt < CreateAttempts; ++attempt) {
@@ -254,6 +398,7 @@ SystemError Replacement::Commit() {
         Abandon();
         return error;
     }
+    inPlace_ = true;
     removedOnStop_.Disarm();
     temporary_.clear();
     // Flushed and in place: closing (which also lets go of the lock) cannot
@@ -262,14 +407,18 @@ SystemError Replacement::Commit() {
     SystemError synced;
     if (folderSyncs_ && ::fsync(folder) != 0)
         synced = LastError();
+    // A folder open for reading only has nothing to lose at its close.
     (void)folder_.Close();
     return synced;
 }
 
 void Replacement::Abandon() {
     flushed_ = false;
+    // A temporary that cannot be removed (the folder made read-only
+    // meanwhile, say) is unlocked once closed below, and the next run in
+    // the folder removes it.
     if (!temporary_.empty() && folder_.IsOpen())
-        ::unlinkat(Descriptor(folder_), temporary_.c_str(), 0);
+        (void)::unlinkat(Descriptor(folder_), temporary_.c_str(), 0);
     temporary_.clear();
     removedOnStop_.Disarm();
     (void)file_.Close();

@@ -50,13 +50,16 @@ void Handle(int signal, void (*handler)(int), const sigset_t& mask) {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_mask = mask;
-    sigaction(signal, &action, nullptr);
+    // Fails only for a signal that cannot be caught, which none of these is.
+    (void)sigaction(signal, &action, nullptr);
 }
 
+// Best effort: a handler can tell nobody, and a temporary it cannot remove is
+// removed by the next run in its folder.
 void RemovePendingFiles() {
     for (Slot& slot : slots)
         if (slot.armed.load(std::memory_order_acquire))
-            unlinkat(slot.folder, slot.name, 0);
+            (void)unlinkat(slot.folder, slot.name, 0);
 }
 
 extern "C" void OnStopSignal(int signal) {

@@ -10,8 +10,6 @@
 
 #include <windows.h>
 
-#include <shellapi.h>
-
 namespace Kestrov {
 
 namespace {
@@ -180,6 +178,10 @@ SystemError ChangedWhileReadError() {
     return {ERROR_FILE_INVALID, "The file changed while it was read"};
 }
 
+SystemError TooLargeError(std::string description) {
+    return {ERROR_FILE_TOO_LARGE, std::move(description)};
+}
+
 SystemError Write(const File& file, std::string_view bytes) {
     while (!bytes.empty()) {
         DWORD written = 0;
@@ -231,25 +233,86 @@ NativeString CommandLineAfterProgramName(const wchar_t* text) {
 }
 
 NativeView WithoutIgnoredEnd(NativeView path) {
-    while (!path.empty() && path.back() == L' ')
-        path.remove_suffix(1);
-    return path;
+    // Blanks and dots, as the system drops them from the last part of a name
+    // (not behind the "\\?\" prefix, which turns that off).
+    if (path.starts_with(L"\\\\?\\"))
+        return path;
+    const std::size_t nameStart = FileNameStart(path);
+    std::size_t end = path.size();
+    while (end > nameStart && (path[end - 1] == L' ' || path[end - 1] == L'.'))
+        --end;
+    if (end > nameStart)
+        return path.substr(0, end);
+    // Nothing but dots and blanks: ".." names a folder, and only blanks go.
+    end = path.size();
+    while (end > 0 && path[end - 1] == L' ')
+        --end;
+    return path.substr(0, end);
 }
 
 NativeString CommandLine(int, char**) {
     return CommandLineAfterProgramName(GetCommandLineW());
 }
 
-std::vector<NativeString> Arguments(int, char**) {
+std::vector<NativeString> SplitArguments(NativeView text) {
+    // The system's rules (CommandLineToArgvW), without loading shell32 for
+    // them: blanks part arguments outside quotes; 2n backslashes before a
+    // quote are n, and the quote opens or closes a quoted part; 2n+1 are n
+    // and a quote; other backslashes are themselves; within a quoted part,
+    // each third quote in a row is a quote.
     std::vector<NativeString> arguments;
-    int count = 0;
-    wchar_t** split = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!split)
-        return arguments;
-    for (int i = 1; i < count; ++i)
-        arguments.emplace_back(split[i]);
-    LocalFree(split);
+    NativeString argument;
+    bool inArgument = false;
+    int quotes = 0; // 1 inside a quoted part
+    std::size_t backslashes = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const wchar_t c = text[at];
+        if (IsBlank(c) && quotes == 0) {
+            if (inArgument)
+                arguments.push_back(std::move(argument));
+            argument.clear();
+            inArgument = false;
+            backslashes = 0;
+            while (at < text.size() && IsBlank(text[at]))
+                ++at;
+            continue;
+        }
+        inArgument = true;
+        ++at;
+        if (c == L'\\') {
+            argument += c;
+            ++backslashes;
+            continue;
+        }
+        if (c != L'"') {
+            argument += c;
+            backslashes = 0;
+            continue;
+        }
+        argument.resize(argument.size() - backslashes / 2);
+        if (backslashes % 2 == 0) {
+            ++quotes;
+        } else {
+            argument.back() = L'"';
+        }
+        backslashes = 0;
+        for (; at < text.size() && text[at] == L'"'; ++at) {
+            if (++quotes == 3) {
+                argument += L'"';
+                quotes = 0;
+            }
+        }
+        if (quotes == 2)
+            quotes = 0;
+    }
+    if (inArgument)
+        arguments.push_back(std::move(argument));
     return arguments;
+}
+
+std::vector<NativeString> Arguments(int, char**) {
+    return SplitArguments(CommandLineAfterProgramName(GetCommandLineW()));
 }
 
 std::string PathForDisplay(NativeView path) {

@@ -6,7 +6,11 @@
 // under a short hidden name and marked for deletion at once, so the system
 // removes it when its last handle goes, also when the program is killed or
 // the session ends. Once complete and on the disk the mark is cleared and the
-// file is renamed over the target through its own handle.
+// file is renamed over the target through its own handle. A temporary that
+// outlived its run all the same (a file system that cannot mark it, a run
+// killed between the mark's clearing and the rename) is removed by the next
+// run in the folder; while its owner lives, its handle shares no writing, and
+// it cannot be opened to be removed.
 
 #include "platform.h"
 #include "windows_extras.h"
@@ -31,11 +35,19 @@ SystemError LastError() {
     return SystemErrorOf(GetLastError());
 }
 
+constexpr std::wstring_view TemporaryPrefix = L".kestrov-";
+constexpr std::wstring_view TemporarySuffix = L".tmp";
+
 // ".kestrov-1a2b3c4d.tmp": hidden and short, whatever the target's length.
 std::wstring TemporaryName(std::uint32_t tag) {
     wchar_t hex[9];
     std::swprintf(hex, 9, L"%08x", tag);
-    return L".kestrov-" + std::wstring(hex) + L".tmp";
+    return std::wstring(TemporaryPrefix) + hex + std::wstring(TemporarySuffix);
+}
+
+bool IsTemporaryName(std::wstring_view name) {
+    return name.size() == TemporaryPrefix.size() + 8 + TemporarySuffix.size() &&
+           name.starts_with(TemporaryPrefix) && name.ends_with(TemporarySuffix);
 }
 
 SystemError MarkForDeletion(const File& file, bool deleted) {
@@ -45,6 +57,36 @@ SystemError MarkForDeletion(const File& file, bool deleted) {
                                       sizeof disposition)
                ? SystemError{}
                : LastError();
+}
+
+// Removes the temporaries in `folder` (a path ending in its separator, or a
+// drive, or empty for the current folder) whose runs are gone. A file that
+// another handle holds cannot be opened without sharing: its owner lives, or
+// it is a scratch file in use, and it stays. Best effort: what cannot be
+// listed or removed stays for a later run.
+void RemoveStaleTemporaries(const std::wstring& folder) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search =
+        FindFirstFileExW(SystemPath(folder + L".kestrov-????????.tmp").c_str(), FindExInfoBasic,
+                         &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!IsTemporaryName(found.cFileName) ||
+            (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            continue;
+        const HANDLE file =
+            CreateFileW(SystemPath(folder + found.cFileName).c_str(), DELETE, 0, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            continue;
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = TRUE;
+        (void)SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                         sizeof disposition);
+        CloseHandle(file);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 // Renames the open file over `target` through its handle. Windows refuses to
@@ -133,6 +175,8 @@ SystemError Replacement::OpenFolder(NativeView target) {
     if (handle == INVALID_HANDLE_VALUE)
         return LastError();
     folder_ = File(reinterpret_cast<std::intptr_t>(handle));
+    inPlace_ = false;
+    RemoveStaleTemporaries(folderPath_);
     return {};
 }
 
@@ -144,7 +188,8 @@ SystemError Replacement::Create() {
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
         temporary_ = TemporaryName(static_cast<std::uint32_t>(random()));
         // Named before it exists, so that a stop never leaves it behind where
-        // the mark for deletion is not kept.
+        // the mark for deletion is not kept; with no slot left for it (many
+        // runs at once), the next run in the folder removes what is left.
         removedOnStop_.Arm(folder_, folderPath_, temporary_);
         // Hidden while half-written. Deleting is shared so that the stop
         // cleanup, on another thread, can remove it while this handle is open.
@@ -153,7 +198,10 @@ SystemError Replacement::Create() {
             security.empty() ? nullptr : &withSecurity, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             file_ = File(reinterpret_cast<std::intptr_t>(handle));
-            // Gone with its last handle, however the program ends.
+            // Gone with its last handle, however the program ends. Where the
+            // file system cannot mark it, a stop still removes it (see
+            // removedOnStop_), and the next run in the folder removes what a
+            // killed run left (OpenFolder): the run goes on.
             (void)MarkForDeletion(file_, true);
             return {};
         }
@@ -165,6 +213,17 @@ SystemError Replacement::Create() {
             break;
     }
     return error;
+}
+
+SystemError Replacement::KeepAttributes() {
+    // The access rules were given at the creation (Create), and the
+    // attributes are given at the commit, as ReplaceFileW keeps them.
+    return {};
+}
+
+SystemError Replacement::Write(std::string_view bytes) {
+    flushed_ = false;
+    return Platform::Write(file_, bytes);
 }
 
 SystemError Replacement::Commit() {
@@ -191,23 +250,27 @@ SystemError Replacement::Commit() {
         Abandon();
         return error;
     }
+    inPlace_ = true;
     removedOnStop_.Disarm();
     temporary_.clear();
     // The rename reaches the disk with the file's own metadata.
     SystemError flushed = FlushToDisk(file_);
     if (SystemError closed = file_.Close(); !flushed.Failed())
         flushed = closed;
+    // A folder open for listing only has nothing to lose at its close.
     (void)folder_.Close();
     return flushed;
 }
 
 void Replacement::Abandon() {
     flushed_ = false;
+    // The mark removes the file at its close, or else DeleteFileW after it
+    // does; what neither can remove is left to the next run in the folder.
     if (file_.IsOpen() && !temporary_.empty())
         (void)MarkForDeletion(file_, true);
     (void)file_.Close();
     if (!temporary_.empty())
-        DeleteFileW(SystemPath(folderPath_ + temporary_).c_str());
+        (void)DeleteFileW(SystemPath(folderPath_ + temporary_).c_str());
     temporary_.clear();
     removedOnStop_.Disarm();
     (void)folder_.Close();

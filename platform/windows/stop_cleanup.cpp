@@ -41,7 +41,9 @@ void RemovePendingTemporaries() {
         // Taken from Armed to Filling so that only one caller removes it.
         int armed = Armed;
         if (slot.state.compare_exchange_strong(armed, Filling, std::memory_order_acq_rel)) {
-            DeleteFileW(slot.path);
+            // Best effort: the mark for deletion, or else the next run in the
+            // folder, removes what this cannot.
+            (void)DeleteFileW(slot.path);
             slot.state.store(Free, std::memory_order_release);
         }
     }

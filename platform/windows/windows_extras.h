@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Kestrov::Platform {
 
@@ -23,6 +24,11 @@ SystemError SystemErrorOf(unsigned long code);
 // The text of a whole command line after the program's name, quoted or not,
 // and the blanks after it. CommandLine() applies it to GetCommandLineW().
 NativeString CommandLineAfterProgramName(const wchar_t* commandLine);
+
+// The arguments in the text after the program's name, split by the
+// system's rules (those of CommandLineToArgvW). Arguments() applies it to
+// the command line.
+std::vector<NativeString> SplitArguments(NativeView text);
 
 // The path as the system's file functions take it. A path too long for the
 // old limit (MAX_PATH) is made absolute and gets the "\\?\" prefix, which

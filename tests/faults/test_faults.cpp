@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include <QtEndian>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -171,6 +173,15 @@ QString Strace() {
     return QStandardPaths::findExecutable("strace");
 }
 
+// A wrapper that runs the program as on a file system without unnamed files
+// (vfat, exFAT, CIFS): its temporaries have names from the start. `settings`
+// go into its environment too.
+QStringList NamedTemporaries(const QStringList& settings = {}) {
+    return QStringList{QStandardPaths::findExecutable("env"),
+                       QStringLiteral("LD_PRELOAD=" KESTROV_NAMED_TEMPORARIES)} +
+           settings;
+}
+
 } // namespace
 
 class TestFaults : public QObject {
@@ -187,6 +198,7 @@ class TestFaults : public QObject {
     void diskFull();
     void writeFailsOnTheThirdBlock();
     void oneHugeLineWithoutTerminator();
+    void writeBackOnlyForTheOutput();
     void unusualPaths_data();
     void unusualPaths();
     void stoppedBySignal_data();
@@ -195,9 +207,13 @@ class TestFaults : public QObject {
     void inputChangedWhileRead();
     void inputIsAFifo();
     void endlessLine();
+    void endlessLineStopsAtItsLimit_data();
+    void endlessLineStopsAtItsLimit();
     void signalBetweenLinkAndRename_data();
     void signalBetweenLinkAndRename();
     void folderFlushFails();
+    void attributesCannotBeKept_data();
+    void attributesCannotBeKept();
     void failureBesideTheRules_data();
     void failureBesideTheRules();
     void writableButUnreadableFolder();
@@ -206,8 +222,11 @@ class TestFaults : public QObject {
     void folderMovedDuringRun_data();
     void folderMovedDuringRun();
     void staleTemporaries();
+    void namedTemporaryIsLockedBeforeTheSweepSeesIt();
     void permissionsKept_data();
     void permissionsKept();
+    void largeAccessControlListKept();
+    void userAttributesKept();
     void temporaryIsNeverWiderThanTheReplacedFile();
 };
 
@@ -445,6 +464,45 @@ void TestFaults::oneHugeLineWithoutTerminator() {
     QVERIFY2(peakMiB <= 64, qPrintable(QString::number(peakMiB)));
 #endif
     Q_UNUSED(lineMiB);
+}
+
+// The output's bytes are pushed towards the disk as they are written
+// (sync_file_range), so that the flush at the end has little left; a long
+// line's scratch file, read back once and thrown away, is not: on a USB
+// stick that would double the writes. strace names each call's file; the
+// output's is the one that becomes LONG.PGN.
+void TestFaults::writeBackOnlyForTheOutput() {
+    if (Strace().isEmpty())
+        QSKIP("strace is not installed");
+    QTemporaryDir dir;
+    // 20 MiB of one position line: 8 MiB in memory, the rest in a scratch file.
+    QVERIFY(WriteFile(dir.filePath("long.fen"), QByteArray("8/").repeated(10 << 20)));
+    const QString log = dir.filePath("trace.log");
+    const Outcome outcome =
+        RunProgram(dir.path(), {"/NOUI", "long.fen"}, 0,
+                   {Strace(), "-f", "-qq", "-y", "-o", log, "-e", "trace=sync_file_range"});
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    struct stat output {};
+    QCOMPARE(stat(QFile::encodeName(dir.filePath("LONG.PGN")).constData(), &output), 0);
+
+    // "sync_file_range(3</folder/#1234>(deleted), 0, 1048576, ...": an
+    // unnamed file, by its inode number.
+    const QByteArray outputFile = "/#" + QByteArray::number(quint64(output.st_ino)) + '>';
+    int forOutput = 0;
+    QByteArrayList others;
+    for (const QByteArray& line : ReadFile(log).split('\n')) {
+        const qsizetype call = line.indexOf("sync_file_range(");
+        if (call < 0)
+            continue;
+        const QByteArray file = line.mid(call, line.indexOf('>', call) + 1 - call);
+        if (file.endsWith(outputFile))
+            ++forOutput;
+        else
+            others << line;
+    }
+    QVERIFY2(others.isEmpty(), others.join('\n').constData());
+    QVERIFY(forOutput >= 10);
 }
 
 void TestFaults::unusualPaths_data() {
@@ -719,6 +777,40 @@ void TestFaults::endlessLine() {
 #endif
 }
 
+void TestFaults::endlessLineStopsAtItsLimit_data() {
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("a device (/dev/zero)") << false;
+    QTest::newRow("a FIFO fed for ever") << true;
+}
+
+// An endless line that may become a record, from a device or a pipe, is kept
+// in a scratch file up to 1 GiB: there the run fails, and leaves nothing. A
+// file on a disk bounds its lines itself (see oneHugeLineWithoutTerminator).
+void TestFaults::endlessLineStopsAtItsLimit() {
+    QFETCH(bool, fifo);
+    QTemporaryDir dir;
+    const QString input = dir.filePath("zero.fen");
+    QProcess feeder;
+    if (fifo) {
+        QCOMPARE(mkfifo(QFile::encodeName(input).constData(), 0600), 0);
+        // The shell's open for writing waits for the program's for reading.
+        feeder.start("sh", {"-c", "exec cat /dev/zero >\"$0\"", input});
+    } else {
+        QVERIFY(QFile::link("/dev/zero", input));
+    }
+    QVERIFY(WriteFile(dir.filePath("ZERO.PGN"), OldOutput));
+    // A file size limit of 2 GiB spares the disk should the run go on.
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "zero.fen"}, rlim_t{2} << 30);
+    feeder.kill(); // ended already by SIGPIPE, unless the program never read
+    feeder.waitForFinished(-1);
+
+    QCOMPARE(outcome.errors,
+             QByteArray("kestrov: zero.fen: Error 27 A line of the input is longer than 1 GiB\n"));
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(Entries(dir.path()), QStringList({"ZERO.PGN", "zero.fen"}));
+    QCOMPARE(ReadFile(dir.filePath("ZERO.PGN")), OldOutput);
+}
+
 void TestFaults::signalBetweenLinkAndRename_data() {
     QTest::addColumn<int>("signal");
     for (const auto& [signal, name] :
@@ -752,18 +844,76 @@ void TestFaults::signalBetweenLinkAndRename() {
 
 // The folder's flush after the rename fails (EIO, injected by strace into the
 // second fsync; the first is the file's): the new name may not survive a
-// crash, and the run says so.
+// crash, and the run says so, unlike the failures that keep the old file.
 void TestFaults::folderFlushFails() {
     if (Strace().isEmpty())
         QSKIP("strace is not installed");
     QTemporaryDir dir;
     QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
+    QVERIFY(WriteFile(dir.filePath("SET1.PGN"), OldOutput));
     const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"}, 0,
                                        {Strace(), "-f", "-qq", "-o", "/dev/null", "-e",
                                         "trace=fsync", "-e", "inject=fsync:error=EIO:when=2"});
-    QCOMPARE(outcome.errors, QByteArray("kestrov: set1.fen: Error 5 Input/output error\n"));
+    QCOMPARE(outcome.errors,
+             QByteArray("kestrov: set1.fen: Error 5 Input/output error (the new .PGN is in place, "
+                        "but may not survive a crash: it could not be flushed to the disk)\n"));
     QCOMPARE(outcome.status, 1);
     QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen"}));
+    QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), WorkedOutput);
+}
+
+void TestFaults::attributesCannotBeKept_data() {
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QStringList>("straceOptions");
+    QTest::newRow("the permission bits")
+        << "mode" << QStringList({"-e", "trace=fchmod", "-e", "inject=fchmod:error=EIO"});
+    QTest::newRow("the access control list")
+        << "acl" << QStringList({"-e", "trace=fsetxattr", "-e", "inject=fsetxattr:error=EIO"});
+    QTest::newRow("a user attribute")
+        << "user" << QStringList({"-e", "trace=fsetxattr", "-e", "inject=fsetxattr:error=ENOSPC"});
+}
+
+// The new .PGN cannot be given what the old one has (a failure injected by
+// strace): the run fails before it writes, and the old file stays as it was.
+void TestFaults::attributesCannotBeKept() {
+    QFETCH(QString, kept);
+    QFETCH(QStringList, straceOptions);
+    if (Strace().isEmpty())
+        QSKIP("strace is not installed");
+    QTemporaryDir dir;
+    const QByteArray output = QFile::encodeName(dir.filePath("SET1.PGN"));
+    QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
+    QVERIFY(WriteFile(dir.filePath("SET1.PGN"), OldOutput));
+    QCOMPARE(chmod(output.constData(), 0640), 0);
+    QByteArray error = "Input/output error";
+    if (kept == "acl") {
+        // Owner rw, user 65534 r, group none, mask r, others none.
+        const QByteArray acl = QByteArray::fromHex("02000000"
+                                                   "01000600ffffffff"
+                                                   "02000400feff0000"
+                                                   "04000000ffffffff"
+                                                   "10000400ffffffff"
+                                                   "20000000ffffffff");
+        if (setxattr(output.constData(), "system.posix_acl_access", acl.constData(),
+                     static_cast<size_t>(acl.size()), 0) != 0)
+            QSKIP(qPrintable("this file system has no access control lists: " + qt_error_string()));
+    }
+    if (kept == "user") {
+        if (setxattr(output.constData(), "user.checksum", "1a2b", 4, 0) != 0)
+            QSKIP(qPrintable("this file system keeps no user attributes: " + qt_error_string()));
+        error = "No space left on device";
+    }
+
+    const Outcome outcome =
+        RunProgram(dir.path(), {"/NOUI", "set1.fen"}, 0,
+                   QStringList({Strace(), "-f", "-qq", "-o", "/dev/null"}) + straceOptions);
+    QCOMPARE(outcome.errors, "kestrov: set1.fen: Error " +
+                                 QByteArray(kept == "user" ? "28 " : "5 ") + error +
+                                 " (the new .PGN could not be given the permissions and "
+                                 "attributes of the old one)\n");
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(Entries(dir.path()), QStringList({"SET1.PGN", "set1.fen"}));
+    QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), OldOutput);
 }
 
 void TestFaults::failureBesideTheRules_data() {
@@ -932,6 +1082,40 @@ void TestFaults::staleTemporaries() {
     QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), WorkedOutput);
 }
 
+// Where a temporary has a name from the start, another run's sweep must never
+// take it for a stale one: it is locked before it gets a name the sweep looks
+// at. The first run is held in the moment before its lock while a second run
+// in the same folder, with its sweep, converts.
+void TestFaults::namedTemporaryIsLockedBeforeTheSweepSeesIt() {
+    QTemporaryDir dir;
+    const QString sets = dir.filePath("sets");
+    QVERIFY(QDir(dir.path()).mkdir("sets"));
+    QVERIFY(WriteFile(sets + "/first.fen", WorkedExample));
+    QVERIFY(WriteFile(sets + "/second.fen", WorkedExample));
+    const QString hold = dir.filePath("hold");
+    QCOMPARE(mkfifo(QFile::encodeName(hold).constData(), 0600), 0);
+
+    ProgramRun first(sets, {"/NOUI", "first.fen"}, 0,
+                     NamedTemporaries({"KESTROV_TEST_HOLD_LOCK=" + hold}));
+    // The FIFO has a reader once the first run waits before its lock.
+    int release = -1;
+    while (first.Running() && (release = open(QFile::encodeName(hold).constData(),
+                                              O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+        usleep(1000);
+    QVERIFY2(release >= 0, "the first run ended before it took its lock");
+    const Outcome second = RunProgram(sets, {"/NOUI", "second.fen"}, 0, NamedTemporaries());
+    close(release);
+    const Outcome outcome = first.Wait();
+
+    QCOMPARE(second.errors, QByteArray());
+    QCOMPARE(second.status, 0);
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(Entries(sets), QStringList({"FIRST.PGN", "SECOND.PGN", "first.fen", "second.fen"}));
+    QCOMPARE(ReadFile(sets + "/FIRST.PGN"), WorkedOutput);
+    QCOMPARE(ReadFile(sets + "/SECOND.PGN"), WorkedOutput);
+}
+
 void TestFaults::permissionsKept_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("acl");
@@ -994,6 +1178,106 @@ void TestFaults::permissionsKept() {
         got.resize(size);
         QCOMPARE(got.toHex(), aclBytes.toHex());
     }
+}
+
+// An access control list of more than 4 KiB (520 named users) is kept whole.
+// Many file systems (ext4 without large attributes) cannot hold one; a
+// tmpfs, mounted by root, can.
+void TestFaults::largeAccessControlListKept() {
+    const auto entry = [](quint16 tag, quint16 permissions, quint32 id) {
+        QByteArray bytes(8, '\0');
+        qToLittleEndian(tag, bytes.data());
+        qToLittleEndian(permissions, bytes.data() + 2);
+        qToLittleEndian(id, bytes.data() + 4);
+        return bytes;
+    };
+    QByteArray acl = QByteArray::fromHex("02000000") + entry(0x01, 6, ~0u);
+    for (quint32 user = 0; user < 520; ++user)
+        acl += entry(0x02, 4, 100000 + user);
+    acl += entry(0x04, 0, ~0u) + entry(0x10, 4, ~0u) + entry(0x20, 0, ~0u);
+    QVERIFY(acl.size() > 4096);
+
+    QTemporaryDir dir;
+    QString folder = dir.path();
+    std::optional<SmallFileSystem> small;
+    const auto setAcl = [&] {
+        return setxattr(QFile::encodeName(folder + "/SET1.PGN").constData(),
+                        "system.posix_acl_access", acl.constData(), static_cast<size_t>(acl.size()),
+                        0) == 0;
+    };
+    QVERIFY(WriteFile(folder + "/SET1.PGN", OldOutput));
+    if (!setAcl()) {
+        const QString why = qt_error_string();
+        if (!IsRoot())
+            QSKIP(qPrintable("this file system holds no such list (" + why +
+                             "), and mounting a tmpfs needs root"));
+        folder = dir.filePath("small");
+        QVERIFY(QDir(dir.path()).mkdir("small"));
+        if (!small.emplace(folder, "size=1m").Mounted())
+            QSKIP(qPrintable(QStringLiteral("could not mount a tmpfs: %1").arg(qt_error_string())));
+        QVERIFY(WriteFile(folder + "/SET1.PGN", OldOutput));
+        if (!setAcl())
+            QSKIP(qPrintable("a tmpfs holds no such list here: " + qt_error_string()));
+    }
+    QVERIFY(WriteFile(folder + "/set1.fen", WorkedExample));
+
+    const Outcome outcome = RunProgram(folder, {"/NOUI", "set1.fen"});
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(ReadFile(folder + "/SET1.PGN"), WorkedOutput);
+    QByteArray got(65536, '\0');
+    const ssize_t size =
+        getxattr(QFile::encodeName(folder + "/SET1.PGN").constData(), "system.posix_acl_access",
+                 got.data(), static_cast<size_t>(got.size()));
+    QVERIFY(size > 0);
+    got.resize(size);
+    QVERIFY(got == acl);
+}
+
+// The old .PGN's extended attributes in the user's namespace (a checksum, a
+// tag, a colour label that a file manager set) are kept, as an atomic save
+// keeps them (cp --preserve=xattr). setfattr and getfattr (package attr) set
+// them and read them back.
+void TestFaults::userAttributesKept() {
+    const QString setfattr = QStandardPaths::findExecutable("setfattr");
+    const QString getfattr = QStandardPaths::findExecutable("getfattr");
+    if (setfattr.isEmpty() || getfattr.isEmpty())
+        QSKIP("setfattr and getfattr (package attr) are not installed");
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
+    QVERIFY(WriteFile(dir.filePath("SET1.PGN"), OldOutput));
+    const auto run = [&](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(program, arguments);
+        process.waitForFinished(-1);
+        return std::pair{process.exitCode(),
+                         process.readAllStandardOutput() + process.readAllStandardError()};
+    };
+    const QList<QStringList> settings{
+        {"-n", "user.checksum", "-v", "sha256:9f86d081884c7d65"},
+        {"-n", "user.xdg.tags", "-v", "studies,endgames"},
+        {"-n", "user.binary", "-v", "0x00ff0a0d"},
+        {"-n", "user.empty"},
+        {"-n", "user.large", "-v", "0s" + QByteArray(3000, 'x').toBase64()},
+    };
+    for (const QStringList& setting : settings) {
+        const auto [status, said] = run(setfattr, setting + QStringList{"SET1.PGN"});
+        if (status != 0)
+            QSKIP(qPrintable("this file system keeps no user attributes: " + said.trimmed()));
+    }
+    const QStringList dump{"--dump", "--match=^user\\.", "--encoding=hex", "SET1.PGN"};
+    const auto [statusBefore, before] = run(getfattr, dump);
+    QCOMPARE(statusBefore, 0);
+    QCOMPARE(before.count("user."), 5);
+
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"});
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), WorkedOutput);
+    const auto [statusAfter, after] = run(getfattr, dump);
+    QCOMPARE(statusAfter, 0);
+    QCOMPARE(after, before);
 }
 
 // The temporary of an owner-only ".PGN" is owner-only from the start, not

@@ -2,14 +2,14 @@
 // which a game starts from its FEN tag only when SetUp "1" stands beside it,
 // and prints one line per game: Event|White|FEN as chess.js holds it, or
 // "refused: REASON". chess.js reads one game at a time, so the file is cut
-// at the blank line that follows each game's "*".
+// at the blank line that follows each game's "*" (after its comment, if any).
 //   node chessjs-read.cjs NODE_MODULES_PARENT PGN
 'use strict';
 const fs = require('fs');
 const { Chess } = require(require.resolve('chess.js', { paths: [process.argv[2]] }));
 
 const text = fs.readFileSync(process.argv[3], 'latin1');
-const end = '\r\n*\r\n\r\n';
+const end = '*\r\n\r\n';
 for (const tags of text.split(end).slice(0, -1)) {
     const chess = new Chess();
     try {

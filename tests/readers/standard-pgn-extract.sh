@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The standard format read back by pgn-extract: every record of the examples
-# and of a realistic problem set must come back as a game with its Event,
-# White and six-field FEN tags, whether its position is legal or not, and
-# pgn-extract must report nothing (it exits 0 even when it drops a game).
+# The standard format read back by pgn-extract: every record of the sets of
+# standard-sets.sh, Chess960's included, must come back as a game with its
+# Event, White and six-field FEN tags, whether its position is legal or not,
+# and pgn-extract must report nothing (it exits 0 even when it drops a game).
 #   standard-pgn-extract.sh DRIVER SOURCE_DIR
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/standard-sets.sh"

@@ -14,7 +14,8 @@ std::int64_t WritePositionFile(const std::string& path, int records);
 
 // Writes `records` legal positions as a composer's set would hold them, and
 // beside it at `expectedPath` what a reader of the standard PGN must find, one
-// line per record: "Event|White to move|FEN" with the Event unescaped. Each
+// line per record: "Event|White to move|FEN|legal||comment" with the Event
+// unescaped and the comment the standard format writes before the result. Each
 // record is an Event line (some values with double quotes, others with
 // backslashes), a Site line, a White or Black marker line, a position line
 // and an empty line.

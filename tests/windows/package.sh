@@ -31,7 +31,7 @@ at_exit remove_installation
 
 # The zip: one folder, the very program that was built, and the read-me.
 (cd "$work" && cmake -E tar xf "$zip")
-[[ $(cd "$work" && find . -type f | LC_ALL=C sort | tr '\n' ' ') == './Kestrov/README.txt ./Kestrov/kestrov.exe ' ]] ||
+[[ $(cd "$work" && find . -type f | LC_ALL=C sort | tr '\n' ' ') == './Kestrov/README.txt ./Kestrov/kestrov.com ./Kestrov/kestrov.exe ' ]] ||
     fail "the zip holds: $(cd "$work" && find . -type f | tr '\n' ' ')"
 cmp -s "$work/Kestrov/kestrov.exe" "$program" || fail "the zip's kestrov.exe is not the built one"
 grep -q '/NOUI' "$work/Kestrov/README.txt" || fail "the read-me does not say how to convert without a window"
@@ -83,7 +83,7 @@ done
 # quote it, so the launcher passes the command line as it is.
 KESTROV_LAUNCH_PROGRAM=$installer KESTROV_LAUNCH_COMMAND_LINE="/S /D=$windows_folder" \
     "$wine_run" "$prefix" "$launcher" || fail "the installer failed ($?)"
-for file in kestrov.exe README.txt uninstall.exe; do
+for file in kestrov.exe kestrov.com README.txt uninstall.exe; do
     [[ -f $install_folder/$file ]] || fail "$file was not installed: $(ls -A "$install_folder")"
 done
 cmp -s "$install_folder/kestrov.exe" "$program" || fail "the installed kestrov.exe is not the built one"

@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include <sddl.h>
+#include <shellapi.h>
 
 using namespace Kestrov;
 using namespace Kestrov::Testing;
@@ -92,6 +93,64 @@ TEST_CASE("the command line starts after the program's name and the blanks after
     for (const Row& row : rows)
         CHECK_ROW(Utf8(row.whole), CHECK_EQ(Platform::CommandLineAfterProgramName(row.whole),
                                             std::wstring(row.rest)));
+}
+
+TEST_CASE("the arguments split as the system's CommandLineToArgvW splits them") {
+    constexpr const wchar_t* lines[] = {
+        L"-b set1.fen",
+        L"  -b\t set1.fen  ",
+        L"\"my set.fen\" other",
+        L"\"a.fen \"",
+        L"a\"b c\"d e",
+        L"\"\"",
+        L"a \"\" b",
+        L"\"\"\"\"",
+        L"\"a\"\"b\"",
+        L"\"a\"\"\"b\"",
+        L"a\"\"\"\"\"\"b c",
+        L"C:\\Problems\\",
+        L"\"C:\\Problems\\\" next",
+        L"\"C:\\Problems\\\\\" next",
+        L"a\\\\\\\"b c",
+        L"a\\\\b\\ c",
+        L"\"unterminated quote",
+        L"tail\"",
+        L"ñandú.fen 棋.fen",
+        L"",
+        L"   ",
+    };
+    for (const wchar_t* line : lines) {
+        // The system's own, from a whole command line with a program's name.
+        const std::wstring whole = std::wstring(L"kestrov.exe ") + line;
+        int count = 0;
+        wchar_t** split = CommandLineToArgvW(whole.c_str(), &count);
+        std::vector<std::wstring> system;
+        for (int i = 1; split && i < count; ++i)
+            system.emplace_back(split[i]);
+        LocalFree(split);
+        CHECK_ROW(Utf8(line), CHECK(Platform::SplitArguments(line) == system));
+    }
+}
+
+TEST_CASE("a path from the command line drops blanks and dots at its end, as the system does") {
+    struct Row {
+        std::wstring_view given;
+        std::wstring_view kept;
+    };
+    constexpr Row rows[] = {
+        {L"set1.fen", L"set1.fen"},
+        {L"set1.fen ", L"set1.fen"},
+        {L"set1.fen.", L"set1.fen"},
+        {L"set1.fen. . ", L"set1.fen"},
+        {L"C:\\Problems\\set1.fen .", L"C:\\Problems\\set1.fen"},
+        {L"..", L".."},
+        {L"C:\\Problems\\.. ", L"C:\\Problems\\.."},
+        {L"\\\\?\\C:\\set1.fen.", L"\\\\?\\C:\\set1.fen."},
+        {L"", L""},
+    };
+    for (const Row& row : rows)
+        CHECK_ROW(Utf8(row.given), CHECK_EQ(std::wstring(Platform::WithoutIgnoredEnd(row.given)),
+                                            std::wstring(row.kept)));
 }
 
 TEST_CASE("a system error has the system's code and text, without the text's line end") {
@@ -229,6 +288,45 @@ TEST_CASE("a replacement is hidden while written, and gone after a stop or when 
         CHECK_EQ(Entries(folder.Path()), std::vector<std::wstring>{L"SET1.PGN"});
         CHECK_EQ(ReadWholeFile(folder / L"SET1.PGN"), OldOutput);
     }
+}
+
+TEST_CASE("temporaries whose runs are gone go at the next run in the folder; a living one stays") {
+    TempFolder folder;
+    const std::vector<std::wstring> kept{L".kestrov-notmine.tmp", L"kestrov-0000abcd.tmp",
+                                         L".SET1.PGN.0000abcd.tmp", L".kestrov-0000abcd.new"};
+    for (const std::wstring& name : kept)
+        REQUIRE(WriteWholeFile(folder / name, "half a record"));
+    for (const wchar_t* name : {L".kestrov-0000abcd.tmp", L".kestrov-12345678.tmp"})
+        REQUIRE(WriteWholeFile(folder / name, "half a record"));
+    // A run that is still writing, in the same folder.
+    Platform::Replacement living;
+    REQUIRE(!living.OpenFolder(folder / L"SET2.PGN").Failed());
+    REQUIRE(!living.Create().Failed());
+    REQUIRE(!living.Write("half a record").Failed());
+    const std::vector<std::wstring> before = Entries(folder.Path());
+    // And one whose file system could not mark its temporary for deletion:
+    // held open as a run holds it, unmarked.
+    REQUIRE(WriteWholeFile(folder / L".kestrov-0000beef.tmp", "half a record"));
+    const HANDLE unmarked =
+        CreateFileW((folder / L".kestrov-0000beef.tmp").c_str(), GENERIC_WRITE | DELETE,
+                    FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    REQUIRE(unmarked != INVALID_HANDLE_VALUE);
+
+    Platform::Replacement next;
+    REQUIRE(!next.OpenFolder(folder / L"SET1.PGN").Failed());
+    CloseHandle(unmarked);
+    std::vector<std::wstring> expected = kept;
+    expected.push_back(L".kestrov-0000beef.tmp");
+    for (const std::wstring& name : before)
+        if (name.starts_with(L".kestrov-") && name.ends_with(L".tmp") && name.size() == 21 &&
+            name != L".kestrov-0000abcd.tmp" && name != L".kestrov-12345678.tmp")
+            expected.push_back(name); // the living run's
+    std::sort(expected.begin(), expected.end());
+    CHECK_EQ(expected.size(), kept.size() + 2);
+    CHECK_EQ(Entries(folder.Path()), expected);
+
+    REQUIRE(!living.Commit().Failed());
+    CHECK_EQ(ReadWholeFile(folder / L"SET2.PGN"), "half a record");
 }
 
 TEST_CASE("the folder of a replacement cannot be moved while it is written") {

@@ -9,7 +9,8 @@
 //   window_probe minimise     minimises the window through its system menu's
 //                             command, then restores it: "minimised" and
 //                             "restored" when each took effect
-//   window_probe press        presses the Exit button (BM_CLICK)
+//   window_probe press        presses the Exit button through its accessible
+//                             object's default action, and prints its name
 // Ends with 1 when there is no Kestrov window, 2 when a reading failed.
 
 #include <cstdio>
@@ -122,13 +123,24 @@ int MinimiseAndRestore(HWND window) {
     return 0;
 }
 
-// A screen reader's default action on a push button is the button's own
-// click (BM_CLICK), which Wine's generic reader does not offer; sent here.
+// Presses Exit as a screen reader does: its accessible object's default
+// action, read first ("Press") and printed.
 int PressExit(HWND window) {
     const HWND exit = FindWindowExW(window, nullptr, L"Button", nullptr);
-    if (!exit)
+    IAccessible* object = exit ? Accessible(exit, OBJID_CLIENT) : nullptr;
+    if (!object)
         return Failed;
-    SendMessageW(exit, BM_CLICK, 0, 0);
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR action = nullptr;
+    const bool hasAction = SUCCEEDED(object->get_accDefaultAction(self, &action)) && action;
+    const std::string named = Taken(action);
+    const bool pressed = hasAction && SUCCEEDED(object->accDoDefaultAction(self));
+    object->Release();
+    if (!pressed)
+        return Failed;
+    std::printf("%s\n", named.c_str());
     return 0;
 }
 

@@ -186,10 +186,11 @@ restore_dpi() {
 
 restore_dpi
 
-# A batch run started without standard handles (as from Explorer) shows its
+# A batch run started without standard handles by a program with a window
+# (as by Explorer: the launcher built as a windowed program) shows its
 # message in a box titled "Kestrov", and ends when it is dismissed.
 (cd "$work" && KESTROV_LAUNCH_NO_STD_HANDLES=1 KESTROV_LAUNCH_PROGRAM=$program \
-    KESTROV_LAUNCH_COMMAND_LINE='/NOUI notes.txt' "$wine_run" "$prefix" "$launcher") &
+    KESTROV_LAUNCH_COMMAND_LINE='/NOUI notes.txt' "$wine_run" "$prefix" "${launcher%.exe}_windowed.exe") &
 batch_pid=$!
 pids+=("$batch_pid")
 window=
@@ -208,7 +209,16 @@ status=0
 (cd "$work" && timeout 120 "$wine_run" "$prefix" cmd /c "kestrov.exe /NOUI notes.txt 2>nul") ||
     status=$?
 [[ $status -eq 2 ]] || fail "a batch run with standard error sent to NUL ended with $status, not 2"
-rm -f "$work/kestrov.exe"
+
+# `start "" /wait` hands the program no redirection: started by cmd, a
+# console program, its message never waits for a click.
+status=0
+(cd "$work" && timeout 120 "$wine_run" "$prefix" cmd /v:on /c \
+    "start \"\" /wait kestrov.exe /NOUI notes.txt 2>errors.txt & exit !errorlevel!") ||
+    status=$?
+((status != 124)) || fail "start /wait kestrov.exe /NOUI notes.txt waited for a click"
+((status == 2)) || fail "start /wait kestrov.exe /NOUI notes.txt ended with $status, not 2"
+rm -f "$work/kestrov.exe" "$work/errors.txt"
 
 start_kestrov
 
@@ -277,16 +287,25 @@ eventually pixel_is "${exit_sample[@]}" "$grey" || fail "Exit is $(pixel "${exit
 expect_frameless_centred "$window" 346 206
 
 # Screen readers: the window, Exit (a push button) and the progress display
-# (its text) by name. Wine's reader gives every control the generic role
-# "client"; Windows' derives "push button" and "text" from the control's
-# class, which the probe reports too.
+# (a progress bar) by name and role, read from another process. The labels
+# answer with accessible objects of their own: Wine's reader would give every
+# control the generic role "client".
 expect_accessible() { # progress text
     local read
     read=$("$wine_run" "$prefix" "$probe" accessible | tr -d '\r') || fail "no accessible objects: $read"
-    [[ $read =~ ^window\|Kestrov\|(window|client)\|KestrovForm1$'\n'exit\|Exit\|(push\ button|client)\|Button$'\n'progress\|"$1"\|(text|client)\|Static$ ]] ||
+    [[ $read =~ ^window\|Kestrov\|(window|client)\|KestrovForm1$'\n'exit\|Exit\|push\ button\|Button$'\n'progress\|"$1"\|progress\ bar\|Static$ ]] ||
         fail "a screen reader reads: $read"
 }
 expect_accessible "0%"
+
+# Exit pressed as a screen reader presses a button, from another process:
+# its default action, "Press".
+press_exit() {
+    local said
+    said=$("$wine_run" "$prefix" "$probe" press | tr -d '\r') || fail "Exit could not be pressed: $said"
+    [[ $said == Press ]] || fail "Exit's default action is \"$said\", not Press"
+    expect_end "a press of the Exit button" 0
+}
 
 # The file chooser: Enter, Ctrl+O and a double-click on the board open it
 # over the window; the chosen file converts as a drop; Esc closes the chooser
@@ -299,25 +318,31 @@ open_chooser() { # xdotool's keys or clicks on the window
     eventually chooser_windows >"$work/chooser" || fail "$* opened no file chooser"
     chooser=$(head -1 "$work/chooser")
 }
-choose() { # file: its Windows path typed into the chooser, then Enter
-    xdotool windowfocus --sync "$chooser" type --delay 20 "Z:${1//\//\\}"
+choose() { # file: its Windows path (or a bare name) typed into the chooser, then Enter
+    local name=$1
+    [[ $name != /* ]] || name="Z:${1//\//\\}"
+    xdotool windowfocus --sync "$chooser" type --delay 20 "$name"
     xdotool key Return
     eventually eval '[[ -z $(chooser_windows) ]]' || fail "the chooser stayed open"
 }
-printf '8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/chosen.fen"
-printf '8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/clicked.fen"
+mkdir "$work/chosen folder"
+printf '8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/chosen folder/chosen.fen"
+printf '8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/chosen folder/clicked.fen"
 open_chooser windowfocus --sync "$window" key Return
 shot "chooser:$(geometry "$chooser")"
-choose "$work/chosen.fen"
-eventually test -s "$work/CHOSEN.PGN" || fail "the chosen file was not converted: $(ls -A "$work")"
+choose "$work/chosen folder/chosen.fen"
+eventually test -s "$work/chosen folder/CHOSEN.PGN" ||
+    fail "the chosen file was not converted: $(ls -A "$work/chosen folder")"
 expect_accessible "100 %"
 open_chooser windowfocus --sync "$window" key ctrl+o
 xdotool windowfocus --sync "$chooser" key Escape
 eventually eval '[[ -z $(chooser_windows) ]]' || fail "Esc did not close the chooser"
 running || fail "Esc in the chooser ended the program"
+# It opens in the folder of the file converted last: a bare name is found.
 open_chooser mousemove "$((left + 150))" "$((top + 150))" click --repeat 2 --delay 80 1
-choose "$work/clicked.fen"
-eventually test -s "$work/CLICKED.PGN" || fail "the file chosen after a double-click was not converted"
+choose clicked.fen
+eventually test -s "$work/chosen folder/CLICKED.PGN" ||
+    fail "the file chosen after a double-click was not converted (by its bare name, in the folder of the last)"
 running || fail "the program ended after the chooser"
 
 # The board's context menu: "Standard PGN for other programs", checked by a
@@ -348,8 +373,7 @@ eventually standard_format_is 0x0 || fail "the context menu did not turn the sta
 running || fail "the program ended after the context menu"
 
 if [[ -z $drag_source || ! -x $drag_source ]]; then
-    "$wine_run" "$prefix" "$probe" press || fail "no Exit button to press"
-    expect_end "a press of the Exit button" 0
+    press_exit
     check_dark_scheme
     check_high_dpi
     echo "SKIP: the window passed its checks; no drag source from the Linux build, so no drops"
@@ -383,6 +407,17 @@ dismiss_box
 eventually eval '[[ $(kestrov_windows | wc -l) == 1 ]]' || fail "the message box stayed"
 running || fail "the program ended after nothing to convert"
 [[ ! -e $work/EMPTY.PGN ]] || fail "EMPTY.PGN was written"
+
+# A shortcut dragged in (Explorer hands over the .lnk itself, from the
+# desktop or a Recent list) converts its target; the window stays.
+mkdir "$work/linked"
+cp "$work/set1.fen" "$work/linked/target.fen"
+(cd "$work" && "$wine_run" "$prefix" "$(dirname "$launcher")/make_shortcut.exe" "to target.lnk" 'linked\target.fen') ||
+    fail "could not make a shortcut to linked\\target.fen"
+drop "$work/to target.lnk"
+eventually test -s "$work/linked/TARGET.PGN" || fail "the dropped shortcut's target was not converted"
+[[ $(od -An -tx1 "$work/linked/TARGET.PGN") == "$expected" ]] || fail "TARGET.PGN: $(cat -A "$work/linked/TARGET.PGN")"
+running || fail "the program ended after a dropped shortcut"
 
 # Esc in the middle of a run ends the program, and so does the end of the
 # session; nothing is written and the temporary is removed. The input is a
@@ -433,10 +468,8 @@ find_box || fail "no message box for a wrong extension"
 dismiss_box
 expect_end "a dropped file with a wrong extension" 2
 
-# Exit pressed as a screen reader presses a button.
 start_kestrov
-"$wine_run" "$prefix" "$probe" press || fail "no Exit button to press"
-expect_end "a press of the Exit button" 0
+press_exit
 
 check_dark_scheme
 check_high_dpi

@@ -198,4 +198,30 @@ eventually test -s "$work/GIVEN.PGN" || fail "kestrov given.fen wrote no GIVEN.P
 xdotool mousemove "$((left + 311))" "$((top + 26))" click 1
 expect_end "a click on Exit after converting a given file"
 
+# The file chooser then opens in that file's folder: a bare name typed into
+# it is found there.
+mkdir "$work/elsewhere"
+cp "$work/given.fen" "$work/elsewhere/given.fen"
+cp "$work/given.fen" "$work/elsewhere/next.fen"
+start_kestrov "$work/elsewhere/given.fen"
+eventually test -s "$work/elsewhere/GIVEN.PGN" || fail "kestrov elsewhere/given.fen wrote no GIVEN.PGN"
+xdotool windowfocus --sync "$window" key ctrl+o
+expect_chooser "Ctrl+O after a given file"
+# The name typed brings up the chooser's completion list, a window of its
+# own; Return is pressed once it shows, or the list would take it.
+program_windows() { # on the test's own display
+    xdotool search --onlyvisible --name '' 2>/dev/null | wc -l
+}
+shown_before=$(program_windows)
+xdotool windowfocus --sync "$chooser"
+xdotool type --delay 10 "next.fen"
+eventually eval '(($(program_windows) > shown_before))' ||
+    fail "next.fen is not in the folder the chooser opened in (no completion list for it)"
+xdotool key Return
+eventually test -s "$work/elsewhere/NEXT.PGN" ||
+    fail "the chooser did not open in the folder of the file converted last: $(ls "$work/elsewhere")"
+expect_chooser_closed "Choosing a file by its bare name"
+xdotool mousemove "$((left + 311))" "$((top + 26))" click 1
+expect_end "a click on Exit after choosing a file by its bare name"
+
 echo "PASS"

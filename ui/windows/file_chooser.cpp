@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include <shlobj.h>
 #include <shobjidl.h>
 
 namespace Kestrov {
@@ -22,7 +23,40 @@ constexpr COMDLG_FILTERSPEC FileTypes[] = {
 };
 constexpr UINT PositionFiles = 1; // the types' index counts from 1
 
+std::wstring& LastFolder() {
+    static std::wstring folder;
+    return folder;
+}
+
+// Opens the dialog in the folder of the last converted file, while that
+// folder is there.
+void OpenInLastFolder(IFileOpenDialog& dialog) {
+    if (LastFolder().empty())
+        return;
+    IShellItem* made = nullptr;
+    if (FAILED(SHCreateItemFromParsingName(LastFolder().c_str(), nullptr, IID_PPV_ARGS(&made))))
+        return;
+    const ComPointer<IShellItem> folder(made);
+    (void)dialog.SetFolder(folder.get());
+}
+
 } // namespace
+
+void RememberConvertedFile(std::wstring_view path) {
+    // The folder as the system would name it: relative names made whole, so
+    // that the chooser finds it whatever the current folder is then.
+    const std::wstring given(path);
+    std::wstring full(GetFullPathNameW(given.c_str(), 0, nullptr, nullptr), L'\0');
+    wchar_t* name = nullptr;
+    const DWORD length =
+        full.empty()
+            ? 0
+            : GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), &name);
+    if (length == 0 || length >= full.size() || !name)
+        return;
+    full.resize(static_cast<std::size_t>(name - full.data()));
+    LastFolder() = std::move(full);
+}
 
 std::wstring ChoosePositionFile(HWND owner) {
     IFileOpenDialog* made = nullptr;
@@ -36,6 +70,7 @@ std::wstring ChoosePositionFile(HWND owner) {
         FAILED(dialog->SetFileTypes(static_cast<UINT>(std::size(FileTypes)), FileTypes)) ||
         FAILED(dialog->SetFileTypeIndex(PositionFiles)))
         return {};
+    OpenInLastFolder(*dialog);
     if (FAILED(dialog->Show(owner))) // cancelled, too
         return {};
 

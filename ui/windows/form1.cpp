@@ -6,8 +6,10 @@
 // DPI aware); above 100 % the picture comes from the double-size JPEG.
 
 #include "form1.h"
+#include "accessible_label.h"
 #include "file_chooser.h"
 #include "picture.h"
+#include "shortcut.h"
 #include "windows_extras.h"
 
 namespace Kestrov {
@@ -159,6 +161,8 @@ bool Form1::CreateLabelControls() {
     SetWindowLongPtrW(
         Label1.control, GWLP_USERDATA,
         SetWindowLongPtrW(Label1.control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PassPointerOn)));
+    MakeAccessible(Label1.control, AccessibleRole::PushButton);
+    MakeAccessible(Label3.control, AccessibleRole::ProgressBar);
     return true;
 }
 
@@ -365,7 +369,7 @@ void Form1::ConvertDropped(HDROP drop) {
     }
     DragFinish(drop);
     if (!path.empty() && events_.fileDropped)
-        events_.fileDropped(path);
+        events_.fileDropped(FileToOpen(path)); // a dragged shortcut converts its target
 }
 
 void Form1::ConvertChosen() {

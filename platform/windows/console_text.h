@@ -1,0 +1,34 @@
+// Kestrov — text for a person or a script on Windows: a console shows it
+// through the wide-character console API; a file or a pipe gets it in the
+// console's output code page, as the system's own command-line tools write.
+
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <windows.h>
+
+namespace Kestrov::Platform {
+
+// The code page text redirected to a file or a pipe is written in: the
+// output code page of the console we are part of, else the system's OEM code
+// page, which a console starts with.
+UINT TextCodePage();
+
+// UTF-8 text in `codePage`, as bytes. A character the code page lacks becomes
+// the nearest it has (the system's best fit: "ł" as "l"), else "?".
+std::string InCodePage(std::string_view utf8, UINT codePage);
+
+// True when `handle` is a console's screen.
+bool IsConsole(HANDLE handle);
+
+// Writes UTF-8 text to `handle`: through WriteConsoleW to a console, else in
+// TextCodePage(). False when nothing could be written.
+bool WriteText(HANDLE handle, std::string_view utf8);
+
+// Lets a console read the terminal sequences of a progress line; false when
+// it cannot.
+bool ConsoleReadsSequences(HANDLE handle);
+
+} // namespace Kestrov::Platform
