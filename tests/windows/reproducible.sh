@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Reproducible Windows packages: a second cross-build, from a copy of the
-# source at another path, of the program, the zip and the installer, with the
+# source at another path, of the programs, the zip and the installer, with the
 # SOURCE_DATE_EPOCH the first build used, must give the same bytes as
 # build-windows/. Only the three targets are built; the tests are not.
 # Prints "PASS: ..." or "FAIL: ..." and the hashes.
@@ -25,13 +25,16 @@ SOURCE_DATE_EPOCH=$epoch cmake -S "$copy" -B "$work/build" -G Ninja -DCMAKE_BUIL
     -DCMAKE_TOOLCHAIN_FILE="$copy/cmake/mingw-w64-x86_64.cmake" -DBUILD_TESTING=OFF >"$work/build.log" 2>&1 ||
     fail "configure failed: $(cat "$work/build.log")"
 targets=(kestrov kestrov_zip)
+grep -q '^kestrov_console:' <(ninja -C "$work/build" -t targets all 2>/dev/null) && targets+=(kestrov_console)
 grep -q '^KESTROV_MAKENSIS:FILEPATH=/' "$work/build/CMakeCache.txt" && targets+=(kestrov_installer)
 cmake --build "$work/build" --target "${targets[@]}" >>"$work/build.log" 2>&1 ||
     fail "build failed: $(cat "$work/build.log")"
 echo "second Windows build: $((SECONDS - started)) s"
 
 status=0
-for file in kestrov.exe "$(cd "$first" && ls kestrov-*-windows-x64.zip)" "$(cd "$first" && ls kestrov-*-setup.exe)"; do
+files=(kestrov.exe)
+[[ ! -f $first/kestrov.com ]] || files+=(kestrov.com)
+for file in "${files[@]}" "$(cd "$first" && ls kestrov-*-windows-x64.zip)" "$(cd "$first" && ls kestrov-*-setup.exe)"; do
     if cmp -s "$first/$file" "$work/build/$file"; then
         echo "same bytes: $file $(sha256sum <"$first/$file" | cut -c1-64)"
     else
