@@ -3,6 +3,7 @@
 #include "batch_files.h"
 #include "message_line.h"
 #include "module1.h"
+#include "progress_line.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,25 +14,28 @@ namespace Kestrov {
 namespace {
 
 constexpr auto ProgressRedraw = std::chrono::milliseconds(250);
-constexpr std::string_view ClearLine = "\r\033[K";
 
-// The progress of a "--batch" run on a terminal: one line, redrawn a few
-// times a second, naming the file, its percentage and how many files are done.
+// The progress of a "--batch" run on a terminal: one line, redrawn in place a
+// few times a second, naming the file, its percentage and how many files are
+// done, never wider than the terminal is at that moment.
 class TerminalProgress : public RunServices {
   public:
     TerminalProgress(bool shown, const LineWriter& write) : shown_(shown), write_(write) {}
+    ~TerminalProgress() { Clear(); }
 
     void Start(NativeView path, std::size_t index, std::size_t count) {
-        prefix_ = "kestrov: " + Platform::PathForDisplay(path) + ": ";
-        suffix_ = " (file " + std::to_string(index + 1) + " of " + std::to_string(count) + ")";
+        name_ = Platform::PathForDisplay(path);
+        index_ = index;
+        count_ = count;
         lastDrawn_ = {};
     }
 
     // Takes the line off the screen before another line is written.
     void Clear() {
         if (drawn_)
-            write_(ClearLine);
+            write_(Platform::ClearTerminalLine);
         drawn_ = false;
+        Platform::SetTerminalLineShown(false);
     }
 
     void SetProgressText(std::string_view text) override {
@@ -41,7 +45,9 @@ class TerminalProgress : public RunServices {
             return;
         lastDrawn_ = now;
         drawn_ = true;
-        write_(std::string(ClearLine) + prefix_ + std::string(text) + suffix_);
+        Platform::SetTerminalLineShown(true); // a signal now clears it
+        write_(Platform::ClearTerminalLine +
+               ProgressLine(name_, text, index_, count_, Platform::StandardErrorColumns()));
     }
 
     bool KeepGoing() override { return true; }
@@ -50,8 +56,9 @@ class TerminalProgress : public RunServices {
     bool shown_;
     const LineWriter& write_;
     bool drawn_ = false;
-    std::string prefix_;
-    std::string suffix_;
+    std::string name_;
+    std::size_t index_ = 0;
+    std::size_t count_ = 0;
     std::chrono::steady_clock::time_point lastDrawn_{};
 };
 

@@ -3,10 +3,31 @@
 #include "batch.h"
 #include "batch_files.h"
 #include "command_line.h"
+#include "message_line.h"
 #include "platform.h"
 #include "window_module.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// "--help" and "--version": text a script may catch. A write that fails (a
+// full disk, a closed descriptor) is an error, as in every GNU program.
+int WriteStandardOutput(const std::string& text) {
+    errno = 0;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return Kestrov::ExitWritten;
+    const int error = errno;
+    Kestrov::WriteStandardError(Kestrov::MessageLine(
+        {}, std::string("write error") + (error ? ": " + std::string(std::strerror(error)) : "")));
+    return Kestrov::ExitRunFailure;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace Kestrov;
@@ -16,14 +37,12 @@ int main(int argc, char** argv) {
     if (IsBatchMode(commandLine))
         Platform::EndProcess(RunBatch(commandLine, argc, argv));
 
-    const Invocation invocation = ReadArguments(Platform::Arguments(argc, argv));
+    const Invocation invocation = ReadArguments(Platform::Arguments(argc, argv), QtOptions);
     switch (invocation.action) {
     case Invocation::Action::Help:
-        std::fputs(UsageText().c_str(), stdout);
-        Platform::EndProcess(ExitWritten);
+        Platform::EndProcess(WriteStandardOutput(UsageText()));
     case Invocation::Action::Version:
-        std::puts("kestrov " KESTROV_VERSION_TEXT);
-        Platform::EndProcess(ExitWritten);
+        Platform::EndProcess(WriteStandardOutput(VersionText()));
     case Invocation::Action::Usage:
         WriteStandardError(UsageErrorText(invocation.error));
         Platform::EndProcess(ExitUsage);

@@ -6,13 +6,17 @@
 #include "platform.h"
 #include "window_services.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
 #include <QSettings>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -24,8 +28,8 @@ namespace {
 // /tmp/runtime-USER and leaves it behind. A desktop session names one; a
 // start without a display (where the window only says that it cannot open)
 // gets a private folder instead, removed when the program ends.
-std::unique_ptr<QTemporaryDir> RuntimeFolderWithoutDisplay() {
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") ||
+std::unique_ptr<QTemporaryDir> RuntimeFolderWithoutDisplay(bool displayNamed) {
+    if (displayNamed || !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") ||
         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return nullptr;
     auto folder = std::make_unique<QTemporaryDir>();
@@ -35,6 +39,35 @@ std::unique_ptr<QTemporaryDir> RuntimeFolderWithoutDisplay() {
 }
 
 constexpr char StandardFormatKey[] = "standardFormat";
+
+// The toolkit's arguments as a command line of their own, after the
+// program's name: the files and Kestrov's options are not Qt's to read.
+class ToolkitCommandLine {
+  public:
+    ToolkitCommandLine(const char* program, std::vector<NativeString> arguments)
+        : arguments_(std::move(arguments)) {
+        pointers_.push_back(const_cast<char*>(program));
+        for (NativeString& argument : arguments_)
+            pointers_.push_back(argument.data());
+        pointers_.push_back(nullptr);
+        count_ = static_cast<int>(pointers_.size() - 1);
+    }
+    // Qt keeps both for the application's lifetime, and may take some out.
+    int& Count() { return count_; }
+    char** Values() { return pointers_.data(); }
+
+    bool Has(std::string_view option) const {
+        return std::any_of(arguments_.begin(), arguments_.end(), [option](const NativeString& a) {
+            const std::size_t dashes = a.starts_with("--") ? 2 : 1;
+            return a.starts_with('-') && std::string_view(a).substr(dashes) == option;
+        });
+    }
+
+  private:
+    std::vector<NativeString> arguments_;
+    std::vector<char*> pointers_;
+    int count_ = 0;
+};
 
 } // namespace
 
@@ -49,11 +82,13 @@ int RunWindow(int& argc, char** argv) {
     // The module has its own copy of the platform layer, and with it its own
     // list of half-written files for a stop signal to remove.
     Platform::InstallStopCleanup();
-    const Invocation invocation = ReadArguments(Platform::Arguments(argc, argv));
+    const Invocation invocation = ReadArguments(Platform::Arguments(argc, argv), QtOptions);
+    ToolkitCommandLine toolkit(argc > 0 ? argv[0] : "kestrov", invocation.toolkitArguments);
     QuietToolkitWarnings();
-    PreparePlatform();
-    const auto runtimeFolder = RuntimeFolderWithoutDisplay(); // outlives the application
-    QApplication application(argc, argv);
+    PreparePlatform(toolkit.Has("display"));
+    // outlives the application
+    const auto runtimeFolder = RuntimeFolderWithoutDisplay(toolkit.Has("display"));
+    QApplication application(toolkit.Count(), toolkit.Values());
     qInstallMessageHandler(nullptr); // the window's own warnings may help a user
     NameApplication();
     if (HasNoDisplay()) {
@@ -69,10 +104,11 @@ int RunWindow(int& argc, char** argv) {
         services.SetFormat(OutputFormat::Standard);
     form.show();
     // Files named on the command line convert as if dropped, once the window shows.
+    // With several, a message names its file.
     QTimer::singleShot(0, &form, [&form, &services, files = invocation.files] {
         for (const NativeString& file : files) {
             form.RememberConvertedFile(file); // the file chooser opens in its folder
-            services.Convert(file);
+            services.Convert(file, files.size() > 1);
         }
     });
     return application.exec();
@@ -97,6 +133,10 @@ void WireWindow(Form1& form, WindowServices& services) {
             });
             menu.exec(form.mapToGlobal(at));
         });
+    // From the keyboard: the Menu key (Qt's own context-menu event) and Shift+F10.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), &form);
+    QObject::connect(menuKey, &QShortcut::activated, &form,
+                     [&form] { emit form.customContextMenuRequested(form.rect().center()); });
 
     QObject::connect(&form, &Form1::FileDropped, &form,
                      [&form, &services](const NativeString& path) {
@@ -109,12 +149,13 @@ void WireWindow(Form1& form, WindowServices& services) {
                      [&services] { services.EndProgram(ExitWritten); });
 }
 
-void PreparePlatform() {
+void PreparePlatform(bool displayNamed) {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return; // the user chose
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (!displayNamed && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    else if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    else if (displayNamed || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb;offscreen"); // a display that may not answer
     else
         qputenv("QT_QPA_PLATFORM", "wayland;xcb;offscreen");

@@ -15,8 +15,9 @@ int RunWindow(int& argc, char** argv);
 void WireWindow(Form1& form, WindowServices& services);
 
 // Chooses, before the toolkit starts, the platform it starts on: without a
-// display the program still runs, on the offscreen platform.
-void PreparePlatform();
+// display the program still runs, on the offscreen platform. A display named
+// on the command line ("-display :1") counts as one.
+void PreparePlatform(bool displayNamed = false);
 
 // Keeps the toolkit's own warnings (a display that does not answer, a missing
 // runtime folder) off standard error, which a batch run keeps for its messages

@@ -216,6 +216,19 @@ std::string PathForDisplay(NativeView path);
 // True when standard error is a terminal a person watches.
 bool StandardErrorIsTerminal();
 
+// The width in columns of the terminal standard error shows on; 0 when it is
+// none or does not say. Asked again once the terminal has changed its size
+// (SIGWINCH on POSIX; on Windows at each call).
+int StandardErrorColumns();
+
+// Goes to the start of the terminal's line and clears it.
+inline constexpr char ClearTerminalLine[] = "\r\033[K";
+
+// While `shown`, a line is drawn in place on standard error's terminal (a
+// progress line): a stop (a signal, a console event) clears it before the
+// program ends, so the shell's prompt starts on a clean line.
+void SetTerminalLineShown(bool shown);
+
 // The error reported when memory runs out.
 SystemError OutOfMemoryError();
 

@@ -175,14 +175,50 @@ TEST_CASE("command line: the arguments after the program's name") {
         std::vector<std::string> files;
         bool quiet = false;
         bool standardFormat = false;
+        std::vector<std::string> toolkit = {};
     };
     const Row rows[] = {
         {"nothing: the window", {}, Action::Window, {}},
         {"files: the window converts them", {"a.fen", "b.fen"}, Action::Window, {"a.fen", "b.fen"}},
-        {"an option after a file is a file",
-         {"a.fen", "--help"},
+        {"an option after a file acts", {"a.fen", "--help"}, Action::Help, {}},
+        {"--batch after the files", {"a.fen", "-b", "b.fen"}, Action::Batch, {"a.fen", "b.fen"}},
+        {"bundled", {"-bq", "a.fen"}, Action::Batch, {"a.fen"}, true},
+        {"a value as the next word",
+         {"--format", "standard", "-b", "a.fen"},
+         Action::Batch,
+         {"a.fen"},
+         false,
+         true},
+        {"abbreviations, of the option and of its value",
+         {"--form=st", "--bat", "a.fen"},
+         Action::Batch,
+         {"a.fen"},
+         false,
+         true},
+        {"the last format stands",
+         {"--format=standard", "--format=o", "-b", "a.fen"},
+         Action::Batch,
+         {"a.fen"}},
+        {"the format for the window", {"--format=standard"}, Action::Window, {}, false, true},
+        {"help before a mistake", {"--help", "--frobnicate"}, Action::Help, {}},
+        {"a mistake before help", {"--frobnicate", "--help"}, Action::Usage, {}},
+        {"an option with a value it does not take", {"--batch=a.fen"}, Action::Usage, {}},
+        {"an ambiguous format", {"--format=", "-b", "a.fen"}, Action::Usage, {}},
+        {"quiet without batch does nothing: a mistake", {"-q", "a.fen"}, Action::Usage, {}},
+        {"Qt's options go to Qt",
+         {"-style", "fusion", "a.fen", "-reverse", "--display", ":1", "-stylesheet=x.qss"},
          Action::Window,
-         {"a.fen", "--help"}},
+         {"a.fen"},
+         false,
+         false,
+         {"-style", "fusion", "-reverse", "--display", ":1", "-stylesheet=x.qss"}},
+        {"Qt's options with --batch do nothing: a mistake",
+         {"-style", "fusion", "-b", "a.fen"},
+         Action::Usage,
+         {}},
+        {"a Qt option without its value", {"a.fen", "-platform"}, Action::Usage, {}},
+        {"a Qt option's name after -- is a file", {"--", "-reverse"}, Action::Window, {"-reverse"}},
+        {"a Qt option's name as a value", {"--format", "-reverse"}, Action::Usage, {}},
         {"help", {"--help", "a.fen"}, Action::Help, {}},
         {"help, short", {"-h"}, Action::Help, {}},
         {"version", {"--version"}, Action::Version, {}},
@@ -203,13 +239,12 @@ TEST_CASE("command line: the arguments after the program's name") {
         {"batch without files", {"--batch"}, Action::Usage, {}},
         {"an unknown option", {"--frobnicate", "a.fen"}, Action::Usage, {}},
         {"an unknown format", {"--format=fancy", "-b", "a.fen"}, Action::Usage, {}},
-        {"options only with files: the window", {"-q", "a.fen"}, Action::Window, {"a.fen"}, true},
     };
     for (const Row& row : rows) {
         std::vector<NativeString> arguments;
         for (const std::string& argument : row.arguments)
             arguments.push_back(FromUtf8(argument));
-        const Invocation invocation = ReadArguments(arguments);
+        const Invocation invocation = ReadArguments(arguments, QtOptions);
         CHECK_ROW(row.name, CHECK_EQ(invocation.action, row.action));
         if (row.action == Action::Usage) {
             CHECK_ROW(row.name, CHECK(!invocation.error.empty()));
@@ -221,6 +256,33 @@ TEST_CASE("command line: the arguments after the program's name") {
         CHECK_ROW(row.name, CHECK(invocation.files == files));
         CHECK_ROW(row.name, CHECK_EQ(invocation.quiet, row.quiet));
         CHECK_ROW(row.name, CHECK_EQ(invocation.standardFormat, row.standardFormat));
+        std::vector<NativeString> toolkit;
+        for (const std::string& argument : row.toolkit)
+            toolkit.push_back(FromUtf8(argument));
+        CHECK_ROW(row.name, CHECK(invocation.toolkitArguments == toolkit));
+    }
+}
+
+TEST_CASE("command line: what a mistake says") {
+    const std::pair<std::vector<std::string>, std::string> rows[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"-bx"}, "unknown option '-x'"},
+        {{"--batch=a.fen"}, "option '--batch' doesn't allow an argument"},
+        {{"--bat=a.fen"}, "option '--batch' doesn't allow an argument"},
+        {{"-b", "--format"}, "option '--format' requires an argument"},
+        {{"--format=fancy", "-b", "a.fen"},
+         "invalid argument 'fancy' for '--format'\nValid arguments are:\n  - 'original'\n  - "
+         "'standard'"},
+        {{"-q", "a.fen"}, "option '-q' works only with '--batch'"},
+        {{"a.fen", "-display", ":1", "-b"},
+         "option '-display' is for the window; it does nothing with '--batch'"},
+        {{"--batch"}, "--batch needs at least one FILE"},
+    };
+    for (const auto& [words, error] : rows) {
+        std::vector<NativeString> arguments;
+        for (const std::string& word : words)
+            arguments.push_back(FromUtf8(word));
+        CHECK_ROW(words.front(), CHECK_EQ(ReadArguments(arguments, QtOptions).error, error));
     }
 }
 

@@ -97,6 +97,18 @@ TEST_CASE("window runs: the message comes after the run, and only a wrong extens
     }
 }
 
+TEST_CASE("window runs: one of several files from the command line: its message names it") {
+    TempFolder folder;
+    REQUIRE(WriteBytes(folder.File("a.fen"), "\r\n"));
+    Window window(folder);
+    window.runs.Convert(folder.File("a.fen"), window, true);
+    window.runs.Convert(folder.File("a.fen"), window, false); // dropped: as always
+    CHECK_EQ(Events(window),
+             (std::vector<std::string>{"message " + Platform::PathForDisplay(folder.File("a.fen")) +
+                                           ":\r\nConversion failed due to invalid FEN file!",
+                                       "message Conversion failed due to invalid FEN file!"}));
+}
+
 TEST_CASE("window runs: Exit during a run stops it; the program ends once it has returned") {
     TempFolder folder;
     REQUIRE(WriteBytes(folder.File("set1.fen"), ManyStudies(40)));

@@ -101,34 +101,20 @@ class ExitButtonAccessible : public QAccessibleWidget {
     QPointer<Form1> form_;
 };
 
-// The percentage a progress text ("0%", "42 %") shows.
-int Percentage(const QString& progress) {
-    return progress.left(progress.indexOf(u'%')).trimmed().toInt();
-}
-
-class ProgressAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+// A progress bar that shows and offers nothing to do: it has no value
+// interface, since Qt's bridge adds Increase and Decrease actions to every
+// object with a value, and they would report success and do nothing. Its
+// name is its text ("42 %"), told at each change.
+class ProgressAccessible : public QAccessibleWidget {
   public:
     explicit ProgressAccessible(QLabel* label)
         : QAccessibleWidget(label, QAccessible::ProgressBar) {}
 
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name)
-            return Text();
+            return static_cast<const QLabel*>(widget())->text();
         return QAccessibleWidget::text(kind);
     }
-    QVariant currentValue() const override { return Percentage(Text()); }
-    void setCurrentValue(const QVariant&) override {} // shown, not set
-    QVariant maximumValue() const override { return 100; }
-    QVariant minimumValue() const override { return 0; }
-    QVariant minimumStepSize() const override { return 1; }
-
-  private:
-    QString Text() const { return static_cast<const QLabel*>(widget())->text(); }
 };
 
 QAccessibleInterface* AccessibleOf(const QString&, QObject* object) {
@@ -315,8 +301,6 @@ void Form1::ShowProgress(const QString& text) {
     Label3->repaint();
     QAccessibleEvent renamed(Label3, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
-    QAccessibleValueChangeEvent changed(Label3, Percentage(text));
-    QAccessible::updateAccessibility(&changed);
 }
 
 void Form1::Label1Click() {

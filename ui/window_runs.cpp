@@ -4,14 +4,17 @@
 
 namespace Kestrov {
 
-void WindowRuns::Convert(NativeView path, RunServices& services) {
+void WindowRuns::Convert(NativeView path, RunServices& services, bool nameFile) {
     if (Ending())
         return; // a drop that came in while the program ends
     ++runsGoing_;
     const Module1::RunOptions options = options_; // a change of format waits for the next run
     const RunReport report = Module1::ConvertFile(path, services, options);
     --runsGoing_;
-    if (report.message)
+    if (report.message && nameFile)
+        show_({Platform::PathForDisplay(path) + ":\r\n" + report.message->text,
+               report.message->icon});
+    else if (report.message)
         show_(*report.message);
     if (report.endProgram)
         EndProgram(report.Status());

@@ -25,8 +25,9 @@ class WindowRuns {
         : show_(std::move(show)), end_(std::move(end)), options_(options) {}
 
     // Converts `path`, shows the report's message and ends the program if the
-    // report says so.
-    void Convert(NativeView path, RunServices& services);
+    // report says so. With `nameFile` (one of several files from the command
+    // line) the message names the file it is about.
+    void Convert(NativeView path, RunServices& services, bool nameFile = false);
 
     // Ends the program with `status` at once, or, while runs are going, when
     // the last one returns. The first status asked for stands.
@@ -56,7 +57,7 @@ class WindowRunServices : public RunServices {
         : runs_(std::move(show), std::move(end)) {}
 
     // Converts a dropped or chosen file at once, even during another run.
-    void Convert(NativeView path) { runs_.Convert(path, *this); }
+    void Convert(NativeView path, bool nameFile = false) { runs_.Convert(path, *this, nameFile); }
     // Exit, Esc: ends the program once no run is going.
     void EndProgram(int status) { runs_.EndProgram(status); }
     // The format of the conversions that start from now on.

@@ -38,7 +38,7 @@ std::optional<int> RunCommandLine(const CommandOutput& output, Invocation& invoc
         output.write(STD_OUTPUT_HANDLE, UsageText());
         return ExitWritten;
     case Invocation::Action::Version:
-        output.write(STD_OUTPUT_HANDLE, "kestrov " KESTROV_VERSION_TEXT "\n");
+        output.write(STD_OUTPUT_HANDLE, VersionText());
         return ExitWritten;
     case Invocation::Action::Usage:
         writeError(UsageErrorText(invocation.error));

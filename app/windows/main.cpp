@@ -72,10 +72,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     if (invocation.standardFormat || StandardFormatSetting())
         services.SetFormat(OutputFormat::Standard);
     form.Show(showCommand);
-    // Files named on the command line convert as if dropped, once the window shows.
+    // Files named on the command line convert as if dropped, once the window
+    // shows; with several, a message names its file.
     for (const NativeString& file : invocation.files) {
         RememberConvertedFile(file);
-        services.Convert(file);
+        services.Convert(file, invocation.files.size() > 1);
     }
 
     MSG message;

@@ -4,12 +4,15 @@
 #include "system_error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <new>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,6 +155,33 @@ std::string PathForDisplay(NativeView path) {
 
 bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
+}
+
+namespace {
+
+std::atomic<bool> sizeChanged{true}; // so the first call asks
+
+extern "C" void OnSizeChange(int) {
+    sizeChanged.store(true, std::memory_order_relaxed);
+}
+
+} // namespace
+
+int StandardErrorColumns() {
+    static std::atomic<int> columns{0};
+    static const bool watching = [] {
+        struct sigaction action {};
+        action.sa_handler = OnSizeChange;
+        action.sa_flags = SA_RESTART; // a read in progress carries on
+        sigemptyset(&action.sa_mask);
+        return sigaction(SIGWINCH, &action, nullptr) == 0;
+    }();
+    (void)watching;
+    if (sizeChanged.exchange(false, std::memory_order_relaxed)) {
+        struct winsize size {};
+        columns = ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+    }
+    return columns;
 }
 
 SystemError OutOfMemoryError() {

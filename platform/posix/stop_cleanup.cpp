@@ -41,6 +41,7 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 Slot slots[SlotCount];
 std::atomic<bool> taken[SlotCount]; // claimed by a run, armed or not yet
+std::atomic<bool> terminalLineShown{false};
 
 void Handle(int signal, void (*handler)(int), const sigset_t& mask) {
     struct sigaction old {};
@@ -64,6 +65,8 @@ void RemovePendingFiles() {
 
 extern "C" void OnStopSignal(int signal) {
     RemovePendingFiles();
+    if (terminalLineShown.load(std::memory_order_acquire))
+        (void)!write(STDERR_FILENO, ClearTerminalLine, sizeof ClearTerminalLine - 1);
 
     // End by the same signal: its default action, delivered at once.
     struct sigaction action {};
@@ -97,6 +100,10 @@ void InstallStopCleanup() {
     // The real-time signals end the process too when nobody handles them.
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
         Handle(signal, OnStopSignal, mask);
+}
+
+void SetTerminalLineShown(bool shown) {
+    terminalLineShown.store(shown, std::memory_order_release);
 }
 
 void EndProcess(int status) {

@@ -28,9 +28,15 @@ struct Slot {
 };
 
 Slot slots[SlotCount];
+std::atomic<bool> terminalLineShown{false};
 
 BOOL WINAPI OnConsoleControl(DWORD) {
     RemovePendingTemporaries();
+    if (terminalLineShown.load(std::memory_order_acquire)) {
+        DWORD written = 0;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), ClearTerminalLine, sizeof ClearTerminalLine - 1,
+                  &written, nullptr);
+    }
     return FALSE; // the system's own handler then ends the program
 }
 
@@ -47,6 +53,10 @@ void RemovePendingTemporaries() {
             slot.state.store(Free, std::memory_order_release);
         }
     }
+}
+
+void SetTerminalLineShown(bool shown) {
+    terminalLineShown.store(shown, std::memory_order_release);
 }
 
 void EndProcess(int status) {

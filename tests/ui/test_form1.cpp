@@ -4,8 +4,8 @@
 
 #include "drop.h"
 #include "form1.h"
-#include "startup.h"
 #include "qt_files.h"
+#include "startup.h"
 #include "window_services.h"
 
 #include <QAbstractButton>
@@ -880,11 +880,10 @@ void TestForm1::accessibleNamesAndRoles() {
     QCOMPARE(form->child(1), progress);
     QCOMPARE(progress->role(), QAccessible::ProgressBar);
     QCOMPARE(progress->text(QAccessible::Name), QStringLiteral("0%"));
-    QAccessibleValueInterface* value = progress->valueInterface();
-    QVERIFY(value);
-    QCOMPARE(value->minimumValue().toInt(), 0);
-    QCOMPARE(value->currentValue().toInt(), 0);
-    QCOMPARE(value->maximumValue().toInt(), 100);
+    // Nothing to do with it: no action, and no value, to which Qt's bridge
+    // would add Increase and Decrease actions that do nothing.
+    QVERIFY(!progress->actionInterface() || progress->actionInterface()->actionNames().isEmpty());
+    QVERIFY(!progress->valueInterface());
 }
 
 void TestForm1::exitPressedThroughAccessibility() {
@@ -910,8 +909,6 @@ void TestForm1::progressReadThroughAccessibility() {
     // needs a platform with accessibility: tests/x11/x11_accessibility.sh).
     QAccessibleInterface* progress = QAccessible::queryAccessibleInterface(window.form.Label3);
     QCOMPARE(progress->text(QAccessible::Name), QStringLiteral("100 %"));
-    QVERIFY(progress->valueInterface());
-    QCOMPARE(progress->valueInterface()->currentValue().toInt(), 100);
 }
 
 QTEST_MAIN(TestForm1)

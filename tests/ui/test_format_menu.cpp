@@ -25,6 +25,8 @@ class TestFormatMenu : public QObject {
   private slots:
     void initTestCase();
     void menuChoosesAndRemembersTheFormat();
+    void keysOpenTheMenu_data();
+    void keysOpenTheMenu();
 
   private:
     QTemporaryDir settingsFolder_; // never the user's own settings
@@ -79,6 +81,32 @@ void TestFormatMenu::menuChoosesAndRemembersTheFormat() {
     services.Convert(QFile::encodeName(dir.filePath("set1.fen")).toStdString());
     QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), WorkedOutput);
     QCOMPARE(QSettings().value("standardFormat").toBool(), false);
+}
+
+void TestFormatMenu::keysOpenTheMenu_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+void TestFormatMenu::keysOpenTheMenu() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Form1 form;
+    WindowServices services(form, {.end = [](int) {}});
+    WireWindow(form, services);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shown = menu->actions().value(0)->text();
+            menu->close();
+        }
+    });
+    QTest::keyClick(&form, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(shown, QStringLiteral("Standard PGN for other programs"));
 }
 
 QTEST_MAIN(TestFormatMenu)

@@ -78,8 +78,7 @@ def main():
     events = []
     pyatspi.Registry.registerEventListener(
         events.append,
-        "object:property-change:accessible-name",
-        "object:property-change:accessible-value")
+        "object:property-change:accessible-name")
 
     kestrov = subprocess.Popen([program], cwd=work)
     try:
@@ -113,14 +112,17 @@ def check(kestrov, work, events):
     expect("Press" in actions(exit_button), f"Exit's actions: {actions(exit_button)}")
     expect(progress.getRole() == pyatspi.ROLE_PROGRESS_BAR and progress.name == "0%",
            f"the progress display is {describe(progress)}")
-    value = progress.queryValue()
-    expect((value.minimumValue, value.currentValue, value.maximumValue) == (0, 0, 100),
-           f"the progress value: {value.minimumValue} <= {value.currentValue} <= "
-           f"{value.maximumValue}")
+    # It offers no action: none that it could perform. (Qt gives any object
+    # with a value Increase and Decrease, which report success and do nothing.)
+    try:
+        offered = actions(progress)
+    except NotImplementedError:
+        offered = []
+    expect(offered == [], f"the progress display offers {offered}")
 
     # A file chosen from the keyboard: Enter opens the chooser (a dialog of
     # the same application), the typed name and Enter convert it. The
-    # progress display tells of its new text and value.
+    # progress display tells of its new text.
     path = os.path.join(work, "set1.fen")
     with open(path, "wb") as file:
         file.write(INPUT)
@@ -134,18 +136,17 @@ def check(kestrov, work, events):
     subprocess.run(["xdotool", "type", "--delay", "10", path], check=True)
     subprocess.run(["xdotool", "key", "Return"], check=True)
 
-    # Qt's events carry no new name or value: the reader asks for them.
+    # Qt's events carry no new name: the reader asks for it.
     def told(kind):
         return any(e.type == kind and e.source == progress for e in events)
 
     wait_for("name change of the progress display",
              lambda: told("object:property-change:accessible-name"))
-    wait_for("value change of the progress display",
-             lambda: told("object:property-change:accessible-value"))
     wait_for("progress display reading \"100 %\"", lambda: progress.name == "100 %")
-    expect(progress.queryValue().currentValue == 100,
-           f"the progress value is {progress.queryValue().currentValue}")
-    with open(os.path.join(work, "SET1.PGN"), "rb") as file:
+    # "100 %" is all read; the file is named once it is on the disk.
+    output = os.path.join(work, "SET1.PGN")
+    wait_for("SET1.PGN", lambda: os.path.exists(output))
+    with open(output, "rb") as file:
         written = file.read()
     expect(written == OUTPUT, f"SET1.PGN holds {written!r}")
     expect(kestrov.poll() is None, "the program ended after the conversion")

@@ -18,6 +18,10 @@ skip() {
     echo "SKIP: $* (see scripts/packages-test.txt)"
     exit 77
 }
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
 for tool in Xvfb xdotool xwininfo dbus-run-session; do
     command -v "$tool" >/dev/null || skip "$tool is missing"
 done

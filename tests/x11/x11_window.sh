@@ -5,7 +5,8 @@
 # drags and drops from another X client (a file URL, and raw unencoded
 # text/uri-list lines as some file managers send them), the file chooser
 # that Enter, Ctrl+O and a double-click open, that Esc and "Exit" end the
-# program, and that a file named on the command line converts in the window.
+# program, that a file named on the command line converts in the window, and
+# that Qt's own options (-display, -platform) reach Qt.
 #
 # Usage: x11_window.sh KESTROV DRAG_SOURCE
 set -euo pipefail
@@ -171,10 +172,14 @@ eventually test -s "$work/CHOSEN.PGN" || fail "the chosen file wrote no CHOSEN.P
 expect_chooser_closed "Choosing a file"
 xdotool key ctrl+o
 expect_chooser "Ctrl+O"
+# Keys go to the chooser once it has the focus: shown is not yet focused (a
+# chooser with no history of its own, in a fresh settings folder, is slower).
+xdotool windowfocus --sync "$chooser"
 xdotool key Escape
 expect_chooser_closed "Esc in the file chooser"
 xdotool mousemove "$((left + 150))" "$((top + 150))" click --repeat 2 --delay 100 1
 expect_chooser "A double-click on the board"
+xdotool windowfocus --sync "$chooser"
 xdotool key Escape
 expect_chooser_closed "Esc in the file chooser"
 
@@ -223,5 +228,21 @@ eventually test -s "$work/elsewhere/NEXT.PGN" ||
 expect_chooser_closed "Choosing a file by its bare name"
 xdotool mousemove "$((left + 311))" "$((top + 26))" click 1
 expect_end "a click on Exit after choosing a file by its bare name"
+
+# Qt's own options reach Qt, as in every Qt program, among Kestrov's own and
+# the files: "-display" names the X server where DISPLAY is not set, and the
+# window opens there; "-platform offscreen" leaves the window no display.
+display=$DISPLAY
+env -u DISPLAY "$program" --format standard -display "$display" -reverse >"$work/kestrov.log" 2>&1 &
+kestrov_pid=$!
+pids+=("$kestrov_pid")
+eventually xdotool search --onlyvisible --name '^Kestrov$' >"$work/window" ||
+    fail "-display: no window on $display: $(cat "$work/kestrov.log")"
+xdotool mousemove "$((left + 311))" "$((top + 26))" click 1
+expect_end "a click on Exit in the window opened with -display"
+status=0
+"$program" -platform offscreen >"$work/kestrov.log" 2>&1 || status=$?
+[[ $status == 4 && $(cat "$work/kestrov.log") == "kestrov: no display"* ]] ||
+    fail "-platform offscreen: status $status, $(cat "$work/kestrov.log")"
 
 echo "PASS"
