@@ -163,8 +163,9 @@ SystemError CopyAttributes(int folder, const std::string& targetName, int file) 
         // in. Where neither is allowed the new file stays this user's, in the
         // group their new files get in this folder, as with any program that
         // saves a file by replacing it; that is not a failure of the run.
-        if (::fchown(file, replaced.st_uid, replaced.st_gid) != 0)
-            (void)::fchown(file, static_cast<uid_t>(-1), replaced.st_gid);
+        const bool owned = ::fchown(file, replaced.st_uid, replaced.st_gid) == 0 ||
+                           ::fchown(file, static_cast<uid_t>(-1), replaced.st_gid) == 0;
+        static_cast<void>(owned);
     }
     if (::fchmod(file, replaced.st_mode & 0777) != 0)
         return LastError();

@@ -69,7 +69,9 @@ bool Generate(const QDir& out) {
             icon = Kestrov::ReduceColours(icon, 16);
         if (!WriteImage(icon, out.filePath(QString("icon/kestrov-%1.png").arg(size)), "png"))
             return false;
-        if (size == 16 || size == 32 || size == 48 || size == 256)
+        // The .ico holds the sizes Windows asks for (small and large icons,
+        // Explorer's views up to 256); it scales 256 down for 128.
+        if (size != 128)
             icoImages.push_back(icon);
     }
     return WriteBytes(Kestrov::EncodeIco(icoImages), out.filePath("icon/kestrov.ico"));

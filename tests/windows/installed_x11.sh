@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The installed program in a real X server, under Wine: the installer's Open
 # verb on a .fen shows the window converting that file, and the uninstaller
-# will not remove a running Kestrov. Run silently it refuses (status 3) and
-# leaves everything in place; run by a person it asks, and on OK closes
-# Kestrov and removes everything.
+# never leaves a running Kestrov without its program file. Run as registered
+# for a silent removal (QuietUninstallString, which hands over to a copy of
+# the uninstaller at once) it closes Kestrov and removes everything, the
+# program's own settings key included; run by a person it asks, and on OK
+# closes Kestrov and removes everything.
 #
 # Usage: installed_x11.sh WINE_RUN PREFIX LAUNCHER KESTROV_EXE [INSTALLER]
 # PREFIX is the window test's own (see window_x11.sh). Without INSTALLER
@@ -62,38 +64,61 @@ geometry() { # window
     xwininfo -id "$1" | awk -F': *' '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2} /Width/ {w=$2} /Height/ {h=$2} END {print w "x" h "+" x "+" y}'
 }
 
-install_folder=$(mktemp -d "$prefix/drive_c/kestrov install.XXXXXX")
-windows_folder="C:\\${install_folder##*/}"
-KESTROV_LAUNCH_PROGRAM=$installer KESTROV_LAUNCH_COMMAND_LINE="/S /D=$windows_folder" \
-    "$wine_run" "$prefix" "$launcher" || fail "the installer failed ($?)"
-[[ -f $install_folder/kestrov.exe ]] || fail "kestrov.exe was not installed"
+reg_exists() { # key
+    "$wine_run" "$prefix" reg query "$1" >/dev/null 2>&1
+}
+install_and_open() {
+    install_folder=$(mktemp -d "$prefix/drive_c/kestrov install.XXXXXX")
+    windows_folder="C:\\${install_folder##*/}"
+    KESTROV_LAUNCH_PROGRAM=$installer KESTROV_LAUNCH_COMMAND_LINE="/S /D=$windows_folder" \
+        "$wine_run" "$prefix" "$launcher" || fail "the installer failed ($?)"
+    [[ -f $install_folder/kestrov.exe ]] || fail "kestrov.exe was not installed"
 
-# The Open verb's command line, as Explorer runs it on a double-click.
-printf '8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/set1.fen"
-open_command=$("$wine_run" "$prefix" reg query 'HKCU\Software\Classes\Kestrov.PositionFile\shell\open\command' /ve |
-    tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p')
-open_command=${open_command//%1/"Z:${work//\//\\}\\set1.fen"}
-installed=${open_command#\"}
-installed=${installed%%\"*}
-KESTROV_LAUNCH_PROGRAM=$installed KESTROV_LAUNCH_COMMAND_LINE=${open_command#"\"$installed\" "} \
-    "$wine_run" "$prefix" "$launcher" >"$work/kestrov.log" 2>&1 &
-kestrov_pid=$!
-pids+=("$kestrov_pid")
-eventually xdotool search --onlyvisible --name '^Kestrov$' >"$work/window" ||
-    fail "the Open verb showed no window: $(cat "$work/kestrov.log")"
-eventually test -s "$work/SET1.PGN" || fail "the Open verb's window did not convert set1.fen"
-window=$(head -1 "$work/window")
+    # The Open verb's command line, as Explorer runs it on a double-click.
+    rm -f "$work/SET1.PGN"
+    printf '8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/set1.fen"
+    open_command=$("$wine_run" "$prefix" reg query 'HKCU\Software\Classes\Kestrov.PositionFile\shell\open\command' /ve |
+        tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p')
+    open_command=${open_command//%1/"Z:${work//\//\\}\\set1.fen"}
+    installed=${open_command#\"}
+    installed=${installed%%\"*}
+    KESTROV_LAUNCH_PROGRAM=$installed KESTROV_LAUNCH_COMMAND_LINE=${open_command#"\"$installed\" "} \
+        "$wine_run" "$prefix" "$launcher" >"$work/kestrov.log" 2>&1 &
+    kestrov_pid=$!
+    pids+=("$kestrov_pid")
+    eventually xdotool search --onlyvisible --name '^Kestrov$' >"$work/window" ||
+        fail "the Open verb showed no window: $(cat "$work/kestrov.log")"
+    eventually test -s "$work/SET1.PGN" || fail "the Open verb's window did not convert set1.fen"
+    window=$(head -1 "$work/window")
+}
+
+install_and_open
 shot "open-verb:$(geometry "$window")"
 
-# Silently the uninstaller refuses while Kestrov runs, and removes nothing.
-status=0
-uninstall_in_place /S || status=$?
-[[ $status -eq 3 ]] || fail "a silent uninstallation beside a running Kestrov ended with $status, not 3"
-[[ -f $install_folder/kestrov.exe ]] || fail "the refused uninstallation removed kestrov.exe"
-"$wine_run" "$prefix" reg query 'HKCU\Software\Classes\Kestrov.PositionFile' >/dev/null 2>&1 ||
-    fail "the refused uninstallation removed the ProgID"
-kill -0 "$kestrov_pid" 2>/dev/null || fail "the refused uninstallation ended Kestrov"
+# What the program remembers between runs, as it writes it.
+"$wine_run" "$prefix" reg add 'HKCU\Software\Kestrov\Kestrov' /v StandardFormat /t REG_DWORD /d 1 /f >/dev/null ||
+    fail "could not write the settings key"
+# The silent removal as registered: the uninstaller hands over to a copy of
+# itself and ends at once; the copy closes Kestrov and removes everything.
+quiet=$("$wine_run" "$prefix" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrov' \
+    /v QuietUninstallString | tr -d '\r' | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
+uninstaller=${quiet#\"}
+uninstaller=${uninstaller%%\"*}
+[[ ${quiet#"\"$uninstaller\" "} == /S ]] || fail "QuietUninstallString is $quiet"
+"$wine_run" "$prefix" "$uninstaller" /S || fail "the registered silent uninstallation ended with $?"
+EVENTUALLY_SECONDS=60 eventually eval '! kill -0 "$kestrov_pid" 2>/dev/null' ||
+    fail "the silent uninstallation did not close Kestrov; left: $(ls -A "$install_folder" 2>&1)"
+removed() {
+    [[ ! -e $install_folder ]] && ! reg_exists 'HKCU\Software\Classes\Kestrov.PositionFile' &&
+        ! reg_exists 'HKCU\Software\Kestrov' &&
+        ! reg_exists 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrov'
+}
+EVENTUALLY_SECONDS=60 eventually removed ||
+    fail "the silent uninstallation beside a running Kestrov left: $(ls -A "$install_folder" 2>&1)"
+install_folder=
+echo "a silent uninstallation closed the running Kestrov and removed everything, its settings too"
 
+install_and_open
 # A person is asked; OK closes Kestrov, then the uninstaller's pages go on.
 uninstall_in_place >"$work/uninstall.log" 2>&1 &
 uninstall_pid=$!
@@ -119,6 +144,5 @@ status=0
 wait "$uninstall_pid" || status=$?
 [[ $status -eq 0 ]] || fail "the uninstallation after closing Kestrov ended with $status"
 [[ ! -e $install_folder/kestrov.exe ]] || fail "the uninstaller left kestrov.exe"
-! "$wine_run" "$prefix" reg query 'HKCU\Software\Classes\Kestrov.PositionFile' >/dev/null 2>&1 ||
-    fail "the uninstaller left the ProgID"
+! reg_exists 'HKCU\Software\Classes\Kestrov.PositionFile' || fail "the uninstaller left the ProgID"
 echo "PASS"

@@ -11,6 +11,7 @@
 //                             "restored" when each took effect
 //   window_probe press        presses the Exit button through its accessible
 //                             object's default action, and prints its name
+//   window_probe menu         ends with 0 when a popup menu is on the screen
 // Ends with 1 when there is no Kestrov window, 2 when a reading failed.
 
 #include <cstdio>
@@ -161,6 +162,11 @@ int wmain(int argc, wchar_t** argv) {
         status = MinimiseAndRestore(window);
     else if (what == L"press")
         status = PressExit(window);
+    else if (what == L"menu") {
+        // Popup menus are windows of the system's menu class, "#32768".
+        const HWND menu = FindWindowW(L"#32768", nullptr);
+        status = menu && IsWindowVisible(menu) ? 0 : Failed;
+    }
     std::fflush(stdout);
     CoUninitialize();
     return status;

@@ -247,9 +247,9 @@ differing=$(compare -metric AE -fuzz 5% "$work/screen.png" "$work/picture.png" n
 
 # The labels' text is black: the system's window-text colour and black.
 for label in "288,18" "288,87"; do
-    dark=$(import -window root -crop "44x14+$((left + ${label%,*} + 1))+$((top + ${label#*,} + 1))" +repage \
+    black=$(import -window root -crop "44x14+$((left + ${label%,*} + 1))+$((top + ${label#*,} + 1))" +repage \
         -depth 8 txt:- | grep -c '#000000' || true)
-    ((dark > 0)) || fail "the label at $label shows no black text"
+    ((black > 0)) || fail "the label at $label shows no black text"
 done
 
 # Hover: red under the pointer; moving over the progress label changes
@@ -357,6 +357,8 @@ forget_setting() {
 at_exit forget_setting
 choose_from_menu() {
     xdotool mousemove "$((left + 150))" "$((top + 150))" click 3
+    # The keys go to the menu once it is there; typed before, they are lost.
+    eventually "$wine_run" "$prefix" "$probe" menu || fail "a right click opened no context menu"
     # A screenshot waits for the menu to be drawn; nothing else waits on time.
     [[ -z ${KESTROV_SHOTS:-} ]] || { sleep 1; shot "menu:346x206+$left+$top"; }
     xdotool key Down Return
