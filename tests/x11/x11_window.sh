@@ -170,6 +170,9 @@ xdotool key Return
 eventually test -s "$work/CHOSEN.PGN" || fail "the chosen file wrote no CHOSEN.PGN: $(ls "$work") $(cat "$work/kestrov.log")"
 [[ $(od -An -tx1 "$work/CHOSEN.PGN") == "$expected" ]] || fail "CHOSEN.PGN: $(cat -A "$work/CHOSEN.PGN")"
 expect_chooser_closed "Choosing a file"
+# The window takes the keys back a moment after the chooser has gone; typed
+# before, they would go nowhere.
+xdotool windowfocus --sync "$window"
 xdotool key ctrl+o
 expect_chooser "Ctrl+O"
 # Keys go to the chooser once it has the focus: shown is not yet focused (a
@@ -184,6 +187,7 @@ xdotool key Escape
 expect_chooser_closed "Esc in the file chooser"
 
 # Esc ends the program.
+xdotool windowfocus --sync "$window"
 xdotool key Escape
 expect_end "Esc"
 
