@@ -230,7 +230,15 @@ xdotool key Return
 eventually test -s "$work/elsewhere/NEXT.PGN" ||
     fail "the chooser did not open in the folder of the file converted last: $(ls "$work/elsewhere")"
 expect_chooser_closed "Choosing a file by its bare name"
-xdotool mousemove "$((left + 311))" "$((top + 26))" click 1
+# The window takes clicks again once the closed chooser has let go of it,
+# a moment after it is off the screen: Exit is clicked until it ends the
+# program (a click that comes too early is lost, a second Exit changes nothing).
+click_exit_ended() {
+    xdotool mousemove "$((left + 311))" "$((top + 26))" click 1
+    sleep 0.2
+    ended
+}
+eventually click_exit_ended || fail "a click on Exit after choosing a file by its bare name did not end the program"
 expect_end "a click on Exit after choosing a file by its bare name"
 
 # Qt's own options reach Qt, as in every Qt program, among Kestrov's own and
