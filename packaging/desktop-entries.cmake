@@ -13,7 +13,7 @@ endif()
 # A relative --prefix is taken from the folder cmake --install runs in.
 cmake_path(ABSOLUTE_PATH program NORMALIZE)
 
-# The Exec line's own quoting (Desktop Entry Specification, "The Exec key"):
+# The Exec line's own quoting, as desktop files define it for the Exec key:
 # a path with a reserved character is quoted, with ", `, $ and \ escaped
 # inside the quotes, and every backslash doubled once more, since the value
 # is a string whose escapes are read first. A % is written %%.

@@ -4,7 +4,7 @@
 # the build folder. Checks the files against the
 # README's table "What it installs" (each row there is installed, and nothing
 # else is), the desktop entries' Exec lines (the installed program, quoted as
-# the Desktop Entry Specification wants), the worked example converted by the
+# desktop files want it), the worked example converted by the
 # installed program, and its window module found in the installed library
 # folder. The install stays for the tests that need it (fixture
 # kestrov_installed); uninstall-prefix.sh removes it.
