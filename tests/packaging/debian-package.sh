@@ -110,7 +110,7 @@ if [[ -z ${KESTROV_DEB:-} ]]; then
 # Runs inside the build root: the build-dependencies as mk-build-deps made
 # them, then the two builds, as an ordinary user.
 set -e
-apt-get install -y --no-install-recommends /tmp/build-deps.deb
+apt-get install -y --no-install-recommends /srv/kestrov-test/build-deps.deb
 useradd --create-home builder
 for folder in "$@"; do
     chown -R builder: "/home/builder/$(dirname "$folder")"
@@ -120,9 +120,9 @@ END
     chmod +x "$work/build-in-root.sh"
     started=$SECONDS
     customize=(
-        --customize-hook="cp '$build_deps' \"\$1/tmp/build-deps.deb\" && cp '$work/build-in-root.sh' \"\$1/tmp/\""
+        --customize-hook="mkdir -p \"\$1/srv/kestrov-test\" && cp '$build_deps' \"\$1/srv/kestrov-test/build-deps.deb\" && cp '$work/build-in-root.sh' \"\$1/srv/kestrov-test/\""
         --customize-hook="mkdir -p \"\$1/home/builder/$first\" \"\$1/home/builder/$second\" && cp -a '$work/copy/.' \"\$1/home/builder/$first/\" && cp -a '$work/copy/.' \"\$1/home/builder/$second/\""
-        --customize-hook="chroot \"\$1\" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive /tmp/build-in-root.sh '$first' '$second'"
+        --customize-hook="chroot \"\$1\" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive /srv/kestrov-test/build-in-root.sh '$first' '$second'"
     )
     make_root build "${customize[@]}"
     echo "build root, build-dependencies and two builds: $((SECONDS - started)) s"
@@ -200,11 +200,11 @@ cat >"$work/in-root.sh" <<'END'
 # would, and makes the user.
 set -euo pipefail
 trap 'echo "in-root.sh failed at line $LINENO"' ERR
-apt-get install -y --no-install-recommends /tmp/kestrov.deb >/tmp/install.log 2>&1 ||
-    { cat /tmp/install.log; exit 1; }
+apt-get install -y --no-install-recommends /srv/kestrov-test/kestrov.deb >/srv/kestrov-test/install.log 2>&1 ||
+    { cat /srv/kestrov-test/install.log; exit 1; }
 useradd --create-home --shell /bin/bash user
 mkdir -p "/home/user/Chess problems" /run/user/1000
-cp /tmp/study.fen "/home/user/Chess problems/Set 2 ü.fen"
+cp /srv/kestrov-test/study.fen "/home/user/Chess problems/Set 2 ü.fen"
 chown -R user: /home/user /run/user/1000
 chmod 700 /run/user/1000
 END
@@ -234,10 +234,10 @@ work=$2
 # Its steps, shown when it fails.
 exec 2>"$work/session.trace"
 set -x
-chroot "$root" /tmp/in-root.sh
+chroot "$root" /srv/kestrov-test/in-root.sh
 user=$(chroot "$root" id -u user):$(chroot "$root" id -g user)
 chroot --userspec="$user" "$root" env -i PATH=/usr/bin:/bin HOME=/home/user USER=user LC_ALL=C.UTF-8 \
-    DISPLAY="$DISPLAY" XDG_RUNTIME_DIR=/run/user/1000 /tmp/as-user.sh >"$work/session.log" 2>&1 ||
+    DISPLAY="$DISPLAY" XDG_RUNTIME_DIR=/run/user/1000 /srv/kestrov-test/as-user.sh >"$work/session.log" 2>&1 ||
     { cat "$work/session.log"; exit 1; }
 # The window and the .PGN: waited for, up to a minute.
 output="$root/home/user/Chess problems/SET 2 Ü.PGN"
@@ -273,9 +273,9 @@ for case in outsider:terminal admin:terminal outsider:none; do
     echo "== $case" >>"$work/sudo.log"
     if [[ ${case#*:} == terminal ]]; then
         printf 'wrong\nwrong\nwrong\n' | chroot "$root" su "$user" -c \
-            "script -qec /tmp/kestrov/scripts/setup /dev/null" >>"$work/sudo.log" 2>&1 || true
+            "script -qec /srv/kestrov-test/kestrov/scripts/setup /dev/null" >>"$work/sudo.log" 2>&1 || true
     else
-        chroot "$root" su "$user" -c /tmp/kestrov/scripts/setup </dev/null >>"$work/sudo.log" 2>&1 || true
+        chroot "$root" su "$user" -c /srv/kestrov-test/kestrov/scripts/setup </dev/null >>"$work/sudo.log" 2>&1 || true
     fi
 done
 chroot "$root" sh -c 'ls -d /usr/bin/kestrov /usr/lib/*/kestrov /usr/share/doc/kestrov \
@@ -285,7 +285,7 @@ END
 chmod +x "$work/user-session.sh"
 started=$SECONDS
 make_root runtime --include=passwd,sudo,xdg-utils,libglib2.0-bin,shared-mime-info,desktop-file-utils,ca-certificates \
-    --customize-hook="cp '$work/kestrov.deb' '$work/study.fen' '$work/in-root.sh' '$work/as-user.sh' \"\$1/tmp/\" && cp -r '$work/setup' \"\$1/tmp/kestrov\"" \
+    --customize-hook="mkdir -p \"\$1/srv/kestrov-test\" && cp '$work/kestrov.deb' '$work/study.fen' '$work/in-root.sh' '$work/as-user.sh' \"\$1/srv/kestrov-test/\" && cp -r '$work/setup' \"\$1/srv/kestrov-test/kestrov\"" \
     --customize-hook="'$work/user-session.sh' \"\$1\" '$work'"
 echo "runtime root, install, session and removal: $((SECONDS - started)) s"
 sed 's/^/  /' "$work/session.log"
