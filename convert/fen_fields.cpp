@@ -70,20 +70,6 @@ std::string_view FirstField(std::string_view& rest, std::string_view& before) {
     return field;
 }
 
-// A number of one to six digits; `number` changes only when the field is one.
-bool ReadNumber(std::string_view field, std::uint32_t& number) {
-    if (field.empty() || field.size() > FenFields::MaxNumberDigits)
-        return false;
-    std::uint32_t value = 0;
-    for (const char c : field) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    number = value;
-    return true;
-}
-
 // The squares of a board in its shortest form, a8 to h1; Empty for nothing.
 using Squares = std::array<char, 64>;
 
@@ -302,6 +288,19 @@ BoardFault PutBoard(Writer& out, std::string_view field) {
 }
 
 } // namespace
+
+bool ReadNumber(std::string_view field, std::uint32_t& number) {
+    if (field.empty() || field.size() > FenFields::MaxNumberDigits)
+        return false;
+    std::uint32_t value = 0;
+    for (const char c : field) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    number = value;
+    return true;
+}
 
 BoardFault FenFields::Read(std::string_view line, bool whiteByDefault) {
     std::string_view rest = line;

@@ -36,6 +36,10 @@ enum class BoardFault : std::uint8_t {
     NotAPiece,       // a character that is no piece letter, no digit 1-8 and no "/"
 };
 
+// Reads a clock: a number of one to six digits. `number` changes only when
+// `field` is one.
+bool ReadNumber(std::string_view field, std::uint32_t& number);
+
 class FenFields {
   public:
     // The longest FEN written: 64 squares and 7 slashes, a side, four castling

@@ -119,20 +119,6 @@ void AppendCommentText(OutputText& out, std::string_view text) {
     }
 }
 
-// A number of one to six digits.
-bool ReadNumber(std::string_view text, std::uint32_t& number) {
-    if (text.empty() || text.size() > FenFields::MaxNumberDigits)
-        return false;
-    std::uint32_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    number = value;
-    return true;
-}
-
 // The EPD operations after a position's fields: each an opcode and its
 // operands, ended by ";" outside double quotes (the last one may lack it).
 // "hmvc" and "fmvn" with a number set the clocks; "id" gives the Event when
