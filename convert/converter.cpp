@@ -1,6 +1,7 @@
 // Kestrov — the converter rules.
 
 #include "converter.h"
+#include "byte_search.h"
 #include "standard_format.h"
 
 namespace Kestrov {
@@ -11,12 +12,8 @@ constexpr std::string_view CrLf = "\r\n";
 constexpr std::string_view WhiteMarker = " w";
 constexpr std::string_view BlackMarker = " b";
 
-bool Contains(std::string_view line, std::string_view text) {
-    return line.find(text) != std::string_view::npos;
-}
-
-bool Contains(std::string_view line, char c) {
-    return line.find(c) != std::string_view::npos;
+bool HoldsWhiteMarker(std::string_view text) {
+    return HoldsPair<WhiteMarker[0], WhiteMarker[1]>(text);
 }
 
 // Passes the line on, piece by piece, with every "Ask" turned into "Event",
@@ -34,9 +31,9 @@ template <typename Emit> void AskAsEventPieces(std::string_view line, Emit&& emi
 // What ApplyRules needs to know of a line it holds whole, found only when asked.
 struct MarksOfLine {
     std::string_view line;
-    bool Slash() const { return Contains(line, '/'); }
-    bool BracketOrSemicolon() const { return Contains(line, ']') || Contains(line, ';'); }
-    bool WhiteMark() const { return Contains(line, WhiteMarker); }
+    bool Slash() const { return HoldsAny<'/'>(line); }
+    bool BracketOrSemicolon() const { return HoldsAny<']', ';'>(line); }
+    bool WhiteMark() const { return HoldsWhiteMarker(line); }
 };
 
 struct GatheredMarks {
@@ -171,10 +168,10 @@ void ApplyRules(ConverterValues& values, std::string_view line) {
 void LineMarks::Add(std::string_view bytes) {
     if (bytes.empty())
         return;
-    slash = slash || Contains(bytes, '/');
-    closingBracket = closingBracket || Contains(bytes, ']');
-    semicolon = semicolon || Contains(bytes, ';');
-    whiteMark = whiteMark || (endsInBlank_ && bytes.front() == 'w') || Contains(bytes, WhiteMarker);
+    slash = slash || HoldsAny<'/'>(bytes);
+    closingBracket = closingBracket || HoldsAny<']'>(bytes);
+    semicolon = semicolon || HoldsAny<';'>(bytes);
+    whiteMark = whiteMark || (endsInBlank_ && bytes.front() == 'w') || HoldsWhiteMarker(bytes);
     endsInBlank_ = bytes.back() == ' ';
 }
 

@@ -6,17 +6,12 @@
 
 #pragma once
 
+#include "byte_search.h"
 #include "platform.h"
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string_view>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace Kestrov {
 
@@ -45,12 +40,6 @@ class LongLineSink {
     virtual SystemError Piece(std::string_view piece) = 0;
     virtual SystemError End() = 0;
 };
-
-// The first CR or LF in [begin, end), or end: sixteen bytes at a time where
-// the processor can compare them at once (SSE2), eight at a time on other
-// little-endian processors, and one at a time on big-endian ones.
-const char* FindLineEnd(const char* begin, const char* end);
-const char* FindLineEndPortable(const char* begin, const char* end);
 
 // A growing byte buffer for the one line that spans blocks. It grows with
 // realloc, which can move a large buffer without copying it, so a line of
@@ -172,55 +161,6 @@ template <typename OnLine> SystemError LineReader::ReadBlock(OnLine&& onLine, bo
         at = stop + terminator;
     }
     return {};
-}
-
-inline const char* FindLineEndPortable(const char* begin, const char* end) {
-    constexpr std::uint64_t Ones = 0x0101010101010101u;
-    constexpr std::uint64_t Highs = 0x8080808080808080u;
-    constexpr std::uint64_t Lf = Ones * '\n';
-    constexpr std::uint64_t Cr = Ones * '\r';
-    if constexpr (std::endian::native == std::endian::little) {
-        // A byte of x is zero where the word holds LF (or CR); the lowest byte
-        // this flags is always a true one, which is all that is asked for.
-        while (end - begin >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, begin, sizeof word);
-            const std::uint64_t lf = word ^ Lf;
-            const std::uint64_t cr = word ^ Cr;
-            const std::uint64_t found = ((lf - Ones) & ~lf & Highs) | ((cr - Ones) & ~cr & Highs);
-            if (found)
-                return begin + (std::countr_zero(found) >> 3);
-            begin += 8;
-        }
-    }
-    while (begin < end && *begin != '\n' && *begin != '\r')
-        ++begin;
-    return begin;
-}
-
-#if defined(__SSE2__)
-// Sixteen bytes at a time: every x86-64 processor has SSE2.
-inline const char* FindLineEndSse2(const char* begin, const char* end) {
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    while (end - begin >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
-        const int found =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
-        if (found != 0)
-            return begin + std::countr_zero(static_cast<unsigned>(found));
-        begin += 16;
-    }
-    return FindLineEndPortable(begin, end);
-}
-#endif
-
-inline const char* FindLineEnd(const char* begin, const char* end) {
-#if defined(__SSE2__)
-    return FindLineEndSse2(begin, end);
-#else
-    return FindLineEndPortable(begin, end);
-#endif
 }
 
 } // namespace Kestrov

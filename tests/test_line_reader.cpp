@@ -1,5 +1,5 @@
 // Splitting into lines, block by block: terminators, lines across blocks, the
-// bytes counted.
+// bytes counted; and the searches for bytes that the lines and the rules use.
 
 #include "check.h"
 #include "line_reader.h"
@@ -131,5 +131,72 @@ TEST_CASE("lines: the line end search finds the first CR or LF") {
         const std::string near("\x0b\x0c\x0e\x09\x8a\x8d\xff\x00nearly\x0b\x0c\x0e\x09\x8a\x8d\xff",
                                21);
         CHECK(find(near.data(), near.data() + near.size()) == near.data() + near.size());
+    }
+}
+
+TEST_CASE("byte search: the first of one or two bytes, at every place of a block") {
+    // The rules look for "/", and for "]" or ";", in every line: the fast
+    // search and the portable one, at each offset in and around a 16-byte
+    // block and its 8-byte words.
+    using Find = const char* (*)(const char*, const char*);
+    const struct {
+        const char* name;
+        Find find;
+        std::string wanted; // each of these is found; the filler is not
+    } searches[] = {
+        {"slash", &FindAny<'/'>, "/"},
+        {"slash, portable", &FindAnyPortable<'/'>, "/"},
+        {"bracket or semicolon", &FindAny<']', ';'>, "];"},
+        {"bracket or semicolon, portable", &FindAnyPortable<']', ';'>, "];"},
+    };
+    for (const auto& search : searches) {
+        for (const char wanted : search.wanted) {
+            for (std::size_t length = 0; length < 40; ++length) {
+                const std::string row = std::string(search.name) + " at " + std::to_string(length);
+                // Bytes one off from those searched for, and with the high bit
+                // set, around the one that is.
+                std::string text;
+                for (std::size_t i = 0; i < length; ++i)
+                    text += "\x2e\x30\xaf\x5c\x5e\x3a\x3c\xbb\xdd"[i % 9];
+                text += wanted;
+                text += search.wanted + search.wanted;
+                const char* const begin = text.data();
+                CHECK_ROW(row, CHECK_EQ(search.find(begin, begin + text.size()) - begin,
+                                        static_cast<std::ptrdiff_t>(length)));
+                // Nothing past the end is looked at.
+                CHECK_ROW(row, CHECK(search.find(begin, begin + length) == begin + length));
+            }
+        }
+    }
+}
+
+TEST_CASE("byte search: a blank followed by w") {
+    const struct {
+        std::string text;
+        bool holds;
+    } cases[] = {
+        {"", false},
+        {" ", false},
+        {"w", false},
+        {" w", true},
+        {"w ", false},
+        {" W", false},
+        {"  w", true},  // the second blank starts it
+        {" x w", true}, // the first blank does not
+        {"8/8/8 b - - 0 1", false},
+        {"8/8/8 b - - 0 1 w", true},
+        {std::string(15, 'x') + " w", true}, // the pair across a 16-byte block
+        {std::string(15, 'x') + " ", false}, // a blank last: nothing after it is read
+        {std::string(31, 'x') + " w", true},
+        {std::string(40, ' '), false},
+        {std::string(40, ' ') + 'w', true},
+    };
+    for (const auto& [text, holds] : cases) {
+        CHECK_ROW(text, CHECK_EQ((HoldsPair<' ', 'w'>(text)), holds));
+        // Only the bytes of the view count, whatever follows them in memory.
+        const std::string followed = text + 'w';
+        CHECK_ROW(text,
+                  CHECK_EQ((HoldsPair<' ', 'w'>(std::string_view(followed).substr(0, text.size()))),
+                           holds));
     }
 }

@@ -1,0 +1,96 @@
+// Kestrov — finding the first of a few given bytes: sixteen bytes at a time
+// where the processor can compare them at once (SSE2), eight at a time on
+// other little-endian processors, and one at a time on big-endian ones.
+//
+// The searches are inline, not calls to the C library's memchr: the rules
+// search every line of the input a few times, a line is short, so the call
+// costs about as much as the search, and the C runtime of the Windows
+// program (msvcrt, as Wine provides it) looks at one byte at a time.
+
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Kestrov {
+
+// The first byte in [begin, end) that is one of `Wanted`, or end, eight
+// bytes at a time where the processor is little-endian.
+template <char... Wanted> const char* FindAnyPortable(const char* begin, const char* end) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Highs = 0x8080808080808080u;
+    if constexpr (std::endian::native == std::endian::little) {
+        // A byte of x is zero where the word holds a wanted byte; the lowest
+        // byte this flags is always a true one, which is all that is asked for.
+        const auto zeroBytes = [](std::uint64_t x) { return (x - Ones) & ~x & Highs; };
+        while (end - begin >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, begin, sizeof word);
+            const std::uint64_t found =
+                (zeroBytes(word ^ (Ones * static_cast<unsigned char>(Wanted))) | ...);
+            if (found)
+                return begin + (std::countr_zero(found) >> 3);
+            begin += 8;
+        }
+    }
+    while (begin < end && ((*begin != Wanted) && ...))
+        ++begin;
+    return begin;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time: every x86-64 processor has SSE2.
+template <char... Wanted> const char* FindAnySse2(const char* begin, const char* end) {
+    while (end - begin >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+        const __m128i matches = (_mm_cmpeq_epi8(bytes, _mm_set1_epi8(Wanted)) | ...);
+        if (const int found = _mm_movemask_epi8(matches); found != 0)
+            return begin + std::countr_zero(static_cast<unsigned>(found));
+        begin += 16;
+    }
+    return FindAnyPortable<Wanted...>(begin, end);
+}
+#endif
+
+template <char... Wanted> const char* FindAny(const char* begin, const char* end) {
+#if defined(__SSE2__)
+    return FindAnySse2<Wanted...>(begin, end);
+#else
+    return FindAnyPortable<Wanted...>(begin, end);
+#endif
+}
+
+// True when `text` holds one of `Wanted`.
+template <char... Wanted> bool HoldsAny(std::string_view text) {
+    const char* const end = text.data() + text.size();
+    return FindAny<Wanted...>(text.data(), end) != end;
+}
+
+// True when `text` holds `First` followed at once by `Second`.
+template <char First, char Second> bool HoldsPair(std::string_view text) {
+    if (text.size() < 2)
+        return false;
+    const char* const last = text.data() + text.size() - 1; // a pair starts before it
+    for (const char* at = FindAny<First>(text.data(), last); at != last;
+         at = FindAny<First>(at + 1, last)) {
+        if (at[1] == Second)
+            return true;
+    }
+    return false;
+}
+
+// The first CR or LF in [begin, end), or end.
+inline const char* FindLineEnd(const char* begin, const char* end) {
+    return FindAny<'\n', '\r'>(begin, end);
+}
+inline const char* FindLineEndPortable(const char* begin, const char* end) {
+    return FindAnyPortable<'\n', '\r'>(begin, end);
+}
+
+} // namespace Kestrov
