@@ -14,11 +14,12 @@
 namespace Kestrov::Module1 {
 
 // The output format, and block sizes that tests make small to cross block
-// edges often. An output block is what the writer thread is handed at a
-// time: large enough that handing over costs little beside the rules, small
-// enough that the few in flight stay a few MiB.
+// edges often. A block is what the reader thread hands the rules, or the
+// rules the writer thread, at a time: large enough that handing over costs
+// little beside the rules (under Wine each hand-over that wakes a thread is a
+// few calls to its server), small enough that the few in flight stay a few MiB.
 struct RunOptions {
-    std::size_t inputBlock = std::size_t{256} << 10;
+    std::size_t inputBlock = std::size_t{1} << 20;
     std::size_t outputBlock = std::size_t{1} << 20;
     OutputFormat format = OutputFormat::Original;
     // Where the output goes; empty: the file beside the input.
