@@ -76,9 +76,20 @@ template <char... Wanted> bool HoldsAny(std::string_view text) {
 template <char First, char Second> bool HoldsPair(std::string_view text) {
     if (text.size() < 2)
         return false;
+    const char* at = text.data();
     const char* const last = text.data() + text.size() - 1; // a pair starts before it
-    for (const char* at = FindAny<First>(text.data(), last); at != last;
-         at = FindAny<First>(at + 1, last)) {
+#if defined(__SSE2__)
+    // Sixteen places at a time, each byte beside the one after it; a line
+    // with many `First` bytes and no pair is read once.
+    for (; last - at >= 16; at += 16) {
+        const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i seconds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(firsts, _mm_set1_epi8(First)) &
+                              _mm_cmpeq_epi8(seconds, _mm_set1_epi8(Second))) != 0)
+            return true;
+    }
+#endif
+    for (at = FindAny<First>(at, last); at != last; at = FindAny<First>(at + 1, last)) {
         if (at[1] == Second)
             return true;
     }

@@ -191,7 +191,17 @@ TEST_CASE("byte search: a blank followed by w") {
         {std::string(40, ' '), false},
         {std::string(40, ' ') + 'w', true},
     };
-    for (const auto& [text, holds] : cases) {
+    // At every place in and around 16-byte blocks: a pair ends a run of
+    // blanks; blanks after a run of w make none.
+    std::vector<std::pair<std::string, bool>> table;
+    for (std::size_t length = 0; length < 40; ++length) {
+        table.emplace_back(std::string(length, ' ') + "w  ", length > 0);
+        table.emplace_back(std::string(length, 'w') + "  ", false);
+        table.emplace_back(std::string(length, 'x') + " w", true);
+    }
+    for (const auto& [text, holds] : cases)
+        table.emplace_back(text, holds);
+    for (const auto& [text, holds] : table) {
         CHECK_ROW(text, CHECK_EQ((HoldsPair<' ', 'w'>(text)), holds));
         // Only the bytes of the view count, whatever follows them in memory.
         const std::string followed = text + 'w';
