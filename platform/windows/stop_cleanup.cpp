@@ -30,13 +30,18 @@ struct Slot {
 Slot slots[SlotCount];
 std::atomic<bool> terminalLineShown{false};
 
-BOOL WINAPI OnConsoleControl(DWORD) {
+BOOL WINAPI OnConsoleControl(DWORD event) {
     RemovePendingTemporaries();
     if (terminalLineShown.load(std::memory_order_acquire)) {
         DWORD written = 0;
         WriteFile(GetStdHandle(STD_ERROR_HANDLE), ClearTerminalLine, sizeof ClearTerminalLine - 1,
                   &written, nullptr);
     }
+    // A stop by the keyboard ends the program as Windows' own handler does,
+    // with the status that tells the prompt a run was broken off. Wine's own
+    // handler ends it with status 0, which a script would take for success.
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
+        ExitProcess(STATUS_CONTROL_C_EXIT);
     return FALSE; // the system's own handler then ends the program
 }
 
