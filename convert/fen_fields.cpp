@@ -10,22 +10,6 @@ namespace {
 
 constexpr char Empty = ' ';
 
-// What each character stands for in a board: the number of squares of a
-// digit from 1 to 8 or of a piece letter, and whether it is a digit or the
-// "/" between ranks; 0 for any other character.
-constexpr std::uint8_t SquareBits = 0x0f;
-constexpr std::uint8_t DigitBit = 0x10;
-constexpr std::uint8_t SlashBit = 0x20;
-constexpr std::array<std::uint8_t, 256> BoardCharacter = [] {
-    std::array<std::uint8_t, 256> info{};
-    for (int digit = 1; digit <= 8; ++digit)
-        info[static_cast<std::size_t>('0' + digit)] = static_cast<std::uint8_t>(digit | DigitBit);
-    for (const char piece : std::string_view("pnbrqkPNBRQK"))
-        info[static_cast<unsigned char>(piece)] = 1;
-    info['/'] = SlashBit;
-    return info;
-}();
-
 bool IsDigit(char c) {
     return c >= '1' && c <= '8';
 }
@@ -219,71 +203,40 @@ class Writer {
     std::size_t length_;
 };
 
-// Why a field is no board, once a quick pass has found that it is none.
-BoardFault FaultOf(std::string_view field) {
-    int ranks = 1;
-    int files = 0;
-    for (const char c : field) {
-        const std::uint8_t info = BoardCharacter[static_cast<unsigned char>(c)];
-        if (info == 0)
-            return BoardFault::NotAPiece;
-        if (info & SlashBit) {
-            if (files != 8)
-                return BoardFault::NotEightSquares;
-            if (++ranks > 8)
-                return BoardFault::NotEightRanks;
-            files = 0;
-        }
-        files += info & SquareBits;
-        if (files > 8)
-            return BoardFault::NotEightSquares;
-    }
-    return files != 8 ? BoardFault::NotEightSquares : BoardFault::NotEightRanks;
-}
-
-// Checks a board field: eight ranks separated by "/", each of eight squares
-// in piece letters and digits 1 to 8, in one pass without branches but the
-// loop's own. Then writes it in its shortest form, each run of empty squares
-// as one digit: most boards are, and are copied.
-BoardFault PutBoard(Writer& out, std::string_view field) {
-    // A character that is none of the board's makes `low` hold 0xff. At each
-    // "/" the squares so far must end a rank, counted from the start without
-    // a reset; a rank too long fails there, or at the end.
-    std::uint8_t low = 0;
-    unsigned mismatch = 0;
-    unsigned slashes = 0;
-    unsigned squares = 0;
-    std::uint8_t digits = 0; // two digits side by side: DigitBit
-    std::uint8_t previous = 0;
-    for (const char c : field) {
-        const std::uint8_t info = BoardCharacter[static_cast<unsigned char>(c)];
-        const unsigned slash = (info & SlashBit) >> 5;
-        low |= static_cast<std::uint8_t>(info - 1);
-        slashes += slash;
-        mismatch |= (squares ^ (slashes << 3)) & (0u - slash);
-        squares += info & SquareBits;
-        digits |= info & previous;
-        previous = info;
-    }
-    if ((low & 0x80) != 0 || mismatch != 0 || slashes != 7 || squares != 64)
-        return FaultOf(field);
-    if (!(digits & DigitBit)) {
-        out.Put(field);
-        return BoardFault::None;
-    }
+// Writes a board in its shortest form, in place: each run of digits (empty
+// squares) as one digit. `length` bytes at `board` hold a checked board.
+std::size_t Shortened(char* board, std::size_t length) {
+    std::size_t written = 0;
     int empty = 0; // the empty squares not yet written
-    for (const char c : field) {
+    for (std::size_t at = 0; at < length; ++at) {
+        const char c = board[at];
         if (IsDigit(c)) {
             empty += c - '0';
             continue;
         }
         if (empty > 0)
-            out.Put(static_cast<char>('0' + empty));
+            board[written++] = static_cast<char>('0' + empty);
         empty = 0;
-        out.Put(c);
+        board[written++] = c;
     }
     if (empty > 0)
-        out.Put(static_cast<char>('0' + empty));
+        board[written++] = static_cast<char>('0' + empty);
+    return written;
+}
+
+// Checks a board field: eight ranks separated by "/", each of eight squares
+// in piece letters and digits 1 to 8. It is copied as it is, then written in
+// its shortest form where two digits stand side by side.
+BoardFault PutBoard(std::array<char, FenFields::MaxLength>& text, std::size_t& length,
+                    std::string_view field) {
+    static_assert(FenFields::MaxLength >= BoardCheckRead);
+    if (field.size() < ShortestBoard || field.size() > LongestBoard)
+        return FaultOf(field);
+    std::memcpy(text.data(), field.data(), field.size());
+    bool adjacentDigits = false;
+    if (!IsBoard(text.data(), field.size(), adjacentDigits))
+        return FaultOf(field);
+    length = adjacentDigits ? Shortened(text.data(), field.size()) : field.size();
     return BoardFault::None;
 }
 
@@ -305,10 +258,9 @@ bool ReadNumber(std::string_view field, std::uint32_t& number) {
 BoardFault FenFields::Read(std::string_view line, bool whiteByDefault) {
     std::string_view rest = line;
     std::string_view from;
-    Writer out(text_, 0);
-    if (const BoardFault fault = PutBoard(out, FirstField(rest, from)); fault != BoardFault::None)
+    if (const BoardFault fault = PutBoard(text_, boardLength_, FirstField(rest, from));
+        fault != BoardFault::None)
         return fault;
-    boardLength_ = out.Length();
     const std::string_view board(text_.data(), boardLength_);
 
     // Each field is read only when the ones before it were; the first that
