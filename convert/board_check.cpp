@@ -37,30 +37,34 @@ constexpr std::array<std::uint8_t, 256> BoardCharacter = [] {
 // so far must fill the ranks so far; there must be seven "/" and 64 squares.
 // `adjacentDigits` tells whether two digits stand side by side.
 bool IsBoardSse2(const char* board, std::size_t length, bool& adjacentDigits) {
+    // Each byte counts: a digit its empty squares, a piece one square, a "/"
+    // minus eight. Their running sum is the squares of the rank so far: on a
+    // board, from 1 to 8 after a square and 0 after a "/". A first step out
+    // of that range leads to 9 to 16, or to -8 to -1 (248 to 255 as a byte),
+    // so no sum that went round can pass, and one comparison checks every
+    // rank: the running sums are 8 at most, and 8 at the end.
     const __m128i zero = _mm_setzero_si128();
-    const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i sixteen = _mm_set1_epi8(16);
-    const __m128i one = _mm_set1_epi8(1);
     // Spreads the last byte of x over all sixteen.
     const auto last = [](__m128i x) {
         x = _mm_unpackhi_epi8(x, x);
         x = _mm_shufflehi_epi16(x, 0xff);
         return _mm_shuffle_epi32(x, 0xff);
     };
-    // Each byte the sum of itself and those before it, 255 at most: a sum
-    // that went round past 255 could pass for 64.
+    // Each byte the sum of itself and those before it.
     const auto runningSum = [](__m128i x) {
-        x = _mm_adds_epu8(x, _mm_slli_si128(x, 1));
-        x = _mm_adds_epu8(x, _mm_slli_si128(x, 2));
-        x = _mm_adds_epu8(x, _mm_slli_si128(x, 4));
-        return _mm_adds_epu8(x, _mm_slli_si128(x, 8));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, 1));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, 2));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, 4));
+        return _mm_add_epi8(x, _mm_slli_si128(x, 8));
     };
-    __m128i index = lanes;
+    __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i end = _mm_set1_epi8(static_cast<char>(length));
-    __m128i squaresBefore = zero; // squares and "/" before this block, in every byte
-    __m128i slashesBefore = zero;
+    __m128i rankBefore = zero;  // the running sum before this block, in every byte
     __m128i digitBefore = zero; // whether the last byte before this block is a digit
-    __m128i wrong = zero;
+    __m128i slashes = zero;     // "/" counted in each of the sixteen bytes
+    __m128i wrong = zero;       // a byte that is none of the board's
+    __m128i over = zero;        // a running sum above 8
     __m128i adjacent = zero;
     for (std::size_t at = 0; at < length; at += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(board + at));
@@ -70,34 +74,35 @@ bool IsBoardSse2(const char* board, std::size_t length, bool& adjacentDigits) {
         const __m128i digit = _mm_and_si128(
             _mm_and_si128(_mm_cmpgt_epi8(value, zero), _mm_cmplt_epi8(value, _mm_set1_epi8(9))),
             inside);
+        // The piece letters in lower case: b, k, n, and p to r.
         const __m128i lower = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+        const __m128i pToR = _mm_cmpeq_epi8(
+            _mm_subs_epu8(_mm_sub_epi8(lower, _mm_set1_epi8('p')), _mm_set1_epi8(2)), zero);
         const __m128i piece = _mm_and_si128(
-            _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lower, _mm_set1_epi8('p')),
-                                                   _mm_cmpeq_epi8(lower, _mm_set1_epi8('n'))),
-                                      _mm_or_si128(_mm_cmpeq_epi8(lower, _mm_set1_epi8('b')),
-                                                   _mm_cmpeq_epi8(lower, _mm_set1_epi8('r')))),
-                         _mm_or_si128(_mm_cmpeq_epi8(lower, _mm_set1_epi8('q')),
-                                      _mm_cmpeq_epi8(lower, _mm_set1_epi8('k')))),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lower, _mm_set1_epi8('b')),
+                                      _mm_cmpeq_epi8(lower, _mm_set1_epi8('k'))),
+                         _mm_or_si128(_mm_cmpeq_epi8(lower, _mm_set1_epi8('n')), pToR)),
             inside);
         wrong = _mm_or_si128(
             wrong, _mm_andnot_si128(_mm_or_si128(_mm_or_si128(slash, digit), piece), inside));
-        const __m128i squares = _mm_adds_epu8(
-            runningSum(_mm_or_si128(_mm_and_si128(digit, value), _mm_and_si128(piece, one))),
-            squaresBefore);
-        const __m128i slashes = _mm_adds_epu8(runningSum(_mm_and_si128(slash, one)), slashesBefore);
-        // At the kth "/", k ranks of eight squares are behind it.
-        wrong = _mm_or_si128(
-            wrong, _mm_andnot_si128(_mm_cmpeq_epi8(squares, _mm_slli_epi16(slashes, 3)), slash));
+        const __m128i counts = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(digit, value), _mm_and_si128(piece, _mm_set1_epi8(1))),
+            _mm_and_si128(slash, _mm_set1_epi8(-8)));
+        const __m128i rank = _mm_add_epi8(runningSum(counts), rankBefore);
+        over = _mm_or_si128(over, _mm_subs_epu8(rank, _mm_set1_epi8(8)));
+        slashes = _mm_sub_epi8(slashes, slash);
         adjacent = _mm_or_si128(
             adjacent, _mm_and_si128(digit, _mm_or_si128(_mm_slli_si128(digit, 1), digitBefore)));
-        squaresBefore = last(squares);
-        slashesBefore = last(slashes);
+        rankBefore = last(rank);
         digitBefore = _mm_srli_si128(digit, 15);
         index = _mm_add_epi8(index, sixteen);
     }
     adjacentDigits = _mm_movemask_epi8(adjacent) != 0;
-    return _mm_movemask_epi8(wrong) == 0 && _mm_cvtsi128_si32(squaresBefore) == 0x40404040 &&
-           _mm_cvtsi128_si32(slashesBefore) == 0x07070707;
+    const __m128i slashTotal = _mm_sad_epu8(slashes, zero); // in each half
+    return _mm_movemask_epi8(wrong) == 0 &&
+           _mm_movemask_epi8(_mm_cmpeq_epi8(over, zero)) == 0xffff &&
+           (_mm_cvtsi128_si32(rankBefore) & 0xff) == 8 &&
+           _mm_cvtsi128_si32(slashTotal) + _mm_extract_epi16(slashTotal, 4) == 7;
 }
 #endif
 

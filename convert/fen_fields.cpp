@@ -26,32 +26,29 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// The next field of the line: a run of characters up to a blank. `rest`
-// keeps what follows; `before` is the line from the field on.
-std::string_view NextField(std::string_view& rest, std::string_view& before) {
-    std::size_t start = 0;
-    while (start < rest.size() && IsBlank(rest[start]))
-        ++start;
-    std::size_t end = start;
-    while (end < rest.size() && !IsBlank(rest[end]))
-        ++end;
-    before = rest.substr(start);
-    const std::string_view field = rest.substr(start, end - start);
-    rest.remove_prefix(end);
-    return field;
+// The next field of the line from `at`: after any blanks, a run of
+// characters up to a blank. `at` moves on past it.
+std::string_view NextField(const char*& at, const char* end) {
+    while (at != end && IsBlank(*at))
+        ++at;
+    const char* const start = at;
+    while (at != end && !IsBlank(*at))
+        ++at;
+    return {start, static_cast<std::size_t>(at - start)};
 }
 
 // The first field, as NextField has it: most lines start with it, and a
 // blank (not a tab) ends it, which memchr finds at once.
-std::string_view FirstField(std::string_view& rest, std::string_view& before) {
-    const std::size_t end = std::min(rest.find(' '), rest.size());
-    if (rest.empty() || IsBlank(rest.front()) ||
-        rest.substr(0, end).find('\t') != std::string_view::npos)
-        return NextField(rest, before);
-    before = rest;
-    const std::string_view field = rest.substr(0, end);
-    rest.remove_prefix(end);
-    return field;
+std::string_view FirstField(const char*& at, const char* end) {
+    if (at == end || IsBlank(*at))
+        return NextField(at, end);
+    const void* blank = std::memchr(at, ' ', static_cast<std::size_t>(end - at));
+    const char* const fieldEnd = blank ? static_cast<const char*>(blank) : end;
+    if (std::memchr(at, '\t', static_cast<std::size_t>(fieldEnd - at)))
+        return NextField(at, end);
+    const char* const start = at;
+    at = fieldEnd;
+    return {start, static_cast<std::size_t>(fieldEnd - start)};
 }
 
 // The squares of a board in its shortest form, a8 to h1; Empty for nothing.
@@ -256,38 +253,46 @@ bool ReadNumber(std::string_view field, std::uint32_t& number) {
 }
 
 BoardFault FenFields::Read(std::string_view line, bool whiteByDefault) {
-    std::string_view rest = line;
-    std::string_view from;
-    if (const BoardFault fault = PutBoard(text_, boardLength_, FirstField(rest, from));
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    if (const BoardFault fault = PutBoard(text_, boardLength_, FirstField(at, end));
         fault != BoardFault::None)
         return fault;
     const std::string_view board(text_.data(), boardLength_);
 
-    // Each field is read only when the ones before it were; the first that
-    // is not one is where the rest starts.
+    // Each field is read only when the ones before it were; the rest starts
+    // after the last one read.
     whiteToMove_ = whiteByDefault;
     chess960_ = halfMovesGiven_ = moveNumberGiven_ = false;
     castling_ = {};
     passedFile_ = passedRank_ = 0;
     halfMoves_ = 0;
     moveNumber_ = 1;
-    rest_ = {};
+    // The most common ending of all, the side and nothing else to say, is
+    // already as the FEN writes it.
+    if (const std::string_view tail(at, static_cast<std::size_t>(end - at));
+        tail == " w - - 0 1" || tail == " b - - 0 1") {
+        whiteToMove_ = tail[1] == 'w';
+        halfMovesGiven_ = moveNumberGiven_ = true;
+        rest_ = {};
+        return BoardFault::None;
+    }
+    const char* from = at;
     // A field may end in the ";" that ends an EPD operation or a comment:
     // it is read without it, and is the last field read.
     std::string_view castling = "-";
     bool last = false;
-    const auto next = [&rest, &from, &last] {
-        std::string_view field = NextField(rest, from);
+    const auto next = [&at, end, &last] {
         if (last)
             return std::string_view("\n"); // no field has this shape
+        std::string_view field = NextField(at, end);
         if (field.size() > 1 && field.back() == ';') {
             field.remove_suffix(1);
             last = true;
         }
         return field;
     };
-    // Where the rest starts once `field` was read.
-    const auto taken = [&rest, &from] { from = rest; };
+    const auto taken = [&at, &from] { from = at; };
     std::string_view field = next();
     if (field.size() == 1 &&
         (field[0] == 'w' || field[0] == 'W' || field[0] == 'b' || field[0] == 'B')) {
@@ -309,7 +314,7 @@ BoardFault FenFields::Read(std::string_view line, bool whiteByDefault) {
             }
         }
     }
-    rest_ = Trimmed(from);
+    rest_ = Trimmed({from, static_cast<std::size_t>(end - from)});
     if (moveNumber_ == 0) // moves are numbered from 1
         moveNumber_ = 1;
     if (castling != "-" || passedFile_ != 0) {
@@ -323,6 +328,10 @@ BoardFault FenFields::Read(std::string_view line, bool whiteByDefault) {
 
 std::string_view FenFields::Text() {
     Writer out(text_, boardLength_);
+    if (castling_[0] == 0 && passedFile_ == 0 && halfMoves_ == 0 && moveNumber_ == 1) {
+        out.Put(whiteToMove_ ? std::string_view(" w - - 0 1") : std::string_view(" b - - 0 1"));
+        return {text_.data(), out.Length()};
+    }
     out.Put(' ');
     out.Put(whiteToMove_ ? 'w' : 'b');
     out.Put(' ');

@@ -26,6 +26,8 @@ std::string_view Trimmed(std::string_view text) {
 // What stands between the first and the last double quote, as it is; without
 // quotes the text itself; after a quote that is never closed, what follows it.
 std::string_view Unquoted(std::string_view text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') // most values
+        return text.substr(1, text.size() - 2);
     const std::size_t first = text.find('"');
     const std::size_t last = text.rfind('"');
     if (first != std::string_view::npos && last > first)
@@ -171,25 +173,9 @@ class GameHead {
     std::size_t length_ = 0;
 };
 
-} // namespace
-
-void ApplyStandardLine(ConverterValues& values, std::string_view line) {
-    if (line.empty())
-        return;
-    line = line.substr(0, LongLineHead);
-    if (line.front() == '[') {
-        if (line.starts_with("[Ask"))
-            KeepEventValue(values.eventValue, AskRewritten(line));
-        else if (line.starts_with("[Event"))
-            KeepEventValue(values.eventValue, line);
-        else if (line.starts_with("[White")) {
-            values.sideMarker = " w";
-        } else if (line.starts_with("[Black")) {
-            values.sideMarker = " b";
-        }
-        return;
-    }
-
+// A line that is no tag line: a game, when its first field is a board. (Kept
+// apart from the tag lines, which need none of its room.)
+void ApplyPositionLine(ConverterValues& values, std::string_view line) {
     FenFields fen;
     if (const BoardFault fault = fen.Read(line, values.sideMarker != " b");
         fault != BoardFault::None) {
@@ -270,6 +256,26 @@ void ApplyStandardLine(ConverterValues& values, std::string_view line) {
         AppendCommentText(out, operation);
     });
     out.Append("} *\r\n\r\n");
+}
+
+} // namespace
+
+void ApplyStandardLine(ConverterValues& values, std::string_view line) {
+    if (line.empty())
+        return;
+    line = line.substr(0, LongLineHead);
+    if (line.front() != '[') {
+        ApplyPositionLine(values, line);
+        return;
+    }
+    if (line.starts_with("[Ask"))
+        KeepEventValue(values.eventValue, AskRewritten(line));
+    else if (line.starts_with("[Event"))
+        KeepEventValue(values.eventValue, line);
+    else if (line.starts_with("[White"))
+        values.sideMarker = " w";
+    else if (line.starts_with("[Black"))
+        values.sideMarker = " b";
 }
 
 } // namespace Kestrov
