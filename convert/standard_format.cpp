@@ -106,6 +106,11 @@ void AppendTagValue(std::string& out, std::string_view value) {
 void KeepEventValue(std::string& value, std::string_view line) {
     constexpr std::string_view Name = "[Event";
     std::string_view rest = line.substr(Name.size());
+    if (rest.size() >= 4 && rest.starts_with(" \"") && rest.ends_with("\"]")) { // most lines
+        value.clear();
+        AppendTagValue(value, Unquoted(rest.substr(1, rest.size() - 2)));
+        return;
+    }
     if (!rest.empty() && !IsBlank(rest.front()) && rest.front() != '"' && rest.front() != ']')
         return;
     rest = Trimmed(rest);
@@ -268,14 +273,28 @@ void ApplyStandardLine(ConverterValues& values, std::string_view line) {
         ApplyPositionLine(values, line);
         return;
     }
-    if (line.starts_with("[Ask"))
-        KeepEventValue(values.eventValue, AskRewritten(line));
-    else if (line.starts_with("[Event"))
-        KeepEventValue(values.eventValue, line);
-    else if (line.starts_with("[White"))
-        values.sideMarker = " w";
-    else if (line.starts_with("[Black"))
-        values.sideMarker = " b";
+    if (line.size() < 4) // "[Ask" is the shortest name that counts
+        return;
+    switch (line[1]) {
+    case 'A':
+        if (line.starts_with("[Ask"))
+            KeepEventValue(values.eventValue, AskRewritten(line));
+        return;
+    case 'E':
+        if (line.starts_with("[Event"))
+            KeepEventValue(values.eventValue, line);
+        return;
+    case 'W':
+        if (line.starts_with("[White"))
+            values.sideMarker = " w";
+        return;
+    case 'B':
+        if (line.starts_with("[Black"))
+            values.sideMarker = " b";
+        return;
+    default:
+        return;
+    }
 }
 
 } // namespace Kestrov
