@@ -10,22 +10,6 @@ namespace {
 
 constexpr char Empty = ' ';
 
-// What each character stands for in a board: the number of squares of a
-// digit from 1 to 8 or of a piece letter, and whether it is a digit or the
-// "/" between ranks; 0 for any other character.
-constexpr std::uint8_t SquareBits = 0x0f;
-constexpr std::uint8_t DigitBit = 0x10;
-constexpr std::uint8_t SlashBit = 0x20;
-constexpr std::array<std::uint8_t, 256> BoardCharacter = [] {
-    std::array<std::uint8_t, 256> info{};
-    for (int digit = 1; digit <= 8; ++digit)
-        info[static_cast<std::size_t>('0' + digit)] = static_cast<std::uint8_t>(digit | DigitBit);
-    for (const char piece : std::string_view("pnbrqkPNBRQK"))
-        info[static_cast<unsigned char>(piece)] = 1;
-    info['/'] = SlashBit;
-    return info;
-}();
-
 bool IsDigit(char c) {
     return c >= '1' && c <= '8';
 }
@@ -42,32 +26,29 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// The next field of the line: a run of characters up to a blank. `rest`
-// keeps what follows; `before` is the line from the field on.
-std::string_view NextField(std::string_view& rest, std::string_view& before) {
-    std::size_t start = 0;
-    while (start < rest.size() && IsBlank(rest[start]))
-        ++start;
-    std::size_t end = start;
-    while (end < rest.size() && !IsBlank(rest[end]))
-        ++end;
-    before = rest.substr(start);
-    const std::string_view field = rest.substr(start, end - start);
-    rest.remove_prefix(end);
-    return field;
+// The next field of the line from `at`: after any blanks, a run of
+// characters up to a blank. `at` moves on past it.
+std::string_view NextField(const char*& at, const char* end) {
+    while (at != end && IsBlank(*at))
+        ++at;
+    const char* const start = at;
+    while (at != end && !IsBlank(*at))
+        ++at;
+    return {start, static_cast<std::size_t>(at - start)};
 }
 
 // The first field, as NextField has it: most lines start with it, and a
 // blank (not a tab) ends it, which memchr finds at once.
-std::string_view FirstField(std::string_view& rest, std::string_view& before) {
-    const std::size_t end = std::min(rest.find(' '), rest.size());
-    if (rest.empty() || IsBlank(rest.front()) ||
-        rest.substr(0, end).find('\t') != std::string_view::npos)
-        return NextField(rest, before);
-    before = rest;
-    const std::string_view field = rest.substr(0, end);
-    rest.remove_prefix(end);
-    return field;
+std::string_view FirstField(const char*& at, const char* end) {
+    if (at == end || IsBlank(*at))
+        return NextField(at, end);
+    const void* blank = std::memchr(at, ' ', static_cast<std::size_t>(end - at));
+    const char* const fieldEnd = blank ? static_cast<const char*>(blank) : end;
+    if (std::memchr(at, '\t', static_cast<std::size_t>(fieldEnd - at)))
+        return NextField(at, end);
+    const char* const start = at;
+    at = fieldEnd;
+    return {start, static_cast<std::size_t>(fieldEnd - start)};
 }
 
 // The squares of a board in its shortest form, a8 to h1; Empty for nothing.
@@ -219,71 +200,40 @@ class Writer {
     std::size_t length_;
 };
 
-// Why a field is no board, once a quick pass has found that it is none.
-BoardFault FaultOf(std::string_view field) {
-    int ranks = 1;
-    int files = 0;
-    for (const char c : field) {
-        const std::uint8_t info = BoardCharacter[static_cast<unsigned char>(c)];
-        if (info == 0)
-            return BoardFault::NotAPiece;
-        if (info & SlashBit) {
-            if (files != 8)
-                return BoardFault::NotEightSquares;
-            if (++ranks > 8)
-                return BoardFault::NotEightRanks;
-            files = 0;
-        }
-        files += info & SquareBits;
-        if (files > 8)
-            return BoardFault::NotEightSquares;
-    }
-    return files != 8 ? BoardFault::NotEightSquares : BoardFault::NotEightRanks;
-}
-
-// Checks a board field: eight ranks separated by "/", each of eight squares
-// in piece letters and digits 1 to 8, in one pass without branches but the
-// loop's own. Then writes it in its shortest form, each run of empty squares
-// as one digit: most boards are, and are copied.
-BoardFault PutBoard(Writer& out, std::string_view field) {
-    // A character that is none of the board's makes `low` hold 0xff. At each
-    // "/" the squares so far must end a rank, counted from the start without
-    // a reset; a rank too long fails there, or at the end.
-    std::uint8_t low = 0;
-    unsigned mismatch = 0;
-    unsigned slashes = 0;
-    unsigned squares = 0;
-    std::uint8_t digits = 0; // two digits side by side: DigitBit
-    std::uint8_t previous = 0;
-    for (const char c : field) {
-        const std::uint8_t info = BoardCharacter[static_cast<unsigned char>(c)];
-        const unsigned slash = (info & SlashBit) >> 5;
-        low |= static_cast<std::uint8_t>(info - 1);
-        slashes += slash;
-        mismatch |= (squares ^ (slashes << 3)) & (0u - slash);
-        squares += info & SquareBits;
-        digits |= info & previous;
-        previous = info;
-    }
-    if ((low & 0x80) != 0 || mismatch != 0 || slashes != 7 || squares != 64)
-        return FaultOf(field);
-    if (!(digits & DigitBit)) {
-        out.Put(field);
-        return BoardFault::None;
-    }
+// Writes a board in its shortest form, in place: each run of digits (empty
+// squares) as one digit. `length` bytes at `board` hold a checked board.
+std::size_t Shortened(char* board, std::size_t length) {
+    std::size_t written = 0;
     int empty = 0; // the empty squares not yet written
-    for (const char c : field) {
+    for (std::size_t at = 0; at < length; ++at) {
+        const char c = board[at];
         if (IsDigit(c)) {
             empty += c - '0';
             continue;
         }
         if (empty > 0)
-            out.Put(static_cast<char>('0' + empty));
+            board[written++] = static_cast<char>('0' + empty);
         empty = 0;
-        out.Put(c);
+        board[written++] = c;
     }
     if (empty > 0)
-        out.Put(static_cast<char>('0' + empty));
+        board[written++] = static_cast<char>('0' + empty);
+    return written;
+}
+
+// Checks a board field: eight ranks separated by "/", each of eight squares
+// in piece letters and digits 1 to 8. It is copied as it is, then written in
+// its shortest form where two digits stand side by side.
+BoardFault PutBoard(std::array<char, FenFields::MaxLength>& text, std::size_t& length,
+                    std::string_view field) {
+    static_assert(FenFields::MaxLength >= BoardCheckRead);
+    if (field.size() < ShortestBoard || field.size() > LongestBoard)
+        return FaultOf(field);
+    std::memcpy(text.data(), field.data(), field.size());
+    bool adjacentDigits = false;
+    if (!IsBoard(text.data(), field.size(), adjacentDigits))
+        return FaultOf(field);
+    length = adjacentDigits ? Shortened(text.data(), field.size()) : field.size();
     return BoardFault::None;
 }
 
@@ -303,39 +253,46 @@ bool ReadNumber(std::string_view field, std::uint32_t& number) {
 }
 
 BoardFault FenFields::Read(std::string_view line, bool whiteByDefault) {
-    std::string_view rest = line;
-    std::string_view from;
-    Writer out(text_, 0);
-    if (const BoardFault fault = PutBoard(out, FirstField(rest, from)); fault != BoardFault::None)
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    if (const BoardFault fault = PutBoard(text_, boardLength_, FirstField(at, end));
+        fault != BoardFault::None)
         return fault;
-    boardLength_ = out.Length();
     const std::string_view board(text_.data(), boardLength_);
 
-    // Each field is read only when the ones before it were; the first that
-    // is not one is where the rest starts.
+    // Each field is read only when the ones before it were; the rest starts
+    // after the last one read.
     whiteToMove_ = whiteByDefault;
     chess960_ = halfMovesGiven_ = moveNumberGiven_ = false;
     castling_ = {};
     passedFile_ = passedRank_ = 0;
     halfMoves_ = 0;
     moveNumber_ = 1;
-    rest_ = {};
+    // The most common ending of all, the side and nothing else to say, is
+    // already as the FEN writes it.
+    if (const std::string_view tail(at, static_cast<std::size_t>(end - at));
+        tail == " w - - 0 1" || tail == " b - - 0 1") {
+        whiteToMove_ = tail[1] == 'w';
+        halfMovesGiven_ = moveNumberGiven_ = true;
+        rest_ = {};
+        return BoardFault::None;
+    }
+    const char* from = at;
     // A field may end in the ";" that ends an EPD operation or a comment:
     // it is read without it, and is the last field read.
     std::string_view castling = "-";
     bool last = false;
-    const auto next = [&rest, &from, &last] {
-        std::string_view field = NextField(rest, from);
+    const auto next = [&at, end, &last] {
         if (last)
             return std::string_view("\n"); // no field has this shape
+        std::string_view field = NextField(at, end);
         if (field.size() > 1 && field.back() == ';') {
             field.remove_suffix(1);
             last = true;
         }
         return field;
     };
-    // Where the rest starts once `field` was read.
-    const auto taken = [&rest, &from] { from = rest; };
+    const auto taken = [&at, &from] { from = at; };
     std::string_view field = next();
     if (field.size() == 1 &&
         (field[0] == 'w' || field[0] == 'W' || field[0] == 'b' || field[0] == 'B')) {
@@ -357,7 +314,7 @@ BoardFault FenFields::Read(std::string_view line, bool whiteByDefault) {
             }
         }
     }
-    rest_ = Trimmed(from);
+    rest_ = Trimmed({from, static_cast<std::size_t>(end - from)});
     if (moveNumber_ == 0) // moves are numbered from 1
         moveNumber_ = 1;
     if (castling != "-" || passedFile_ != 0) {
@@ -371,6 +328,10 @@ BoardFault FenFields::Read(std::string_view line, bool whiteByDefault) {
 
 std::string_view FenFields::Text() {
     Writer out(text_, boardLength_);
+    if (castling_[0] == 0 && passedFile_ == 0 && halfMoves_ == 0 && moveNumber_ == 1) {
+        out.Put(whiteToMove_ ? std::string_view(" w - - 0 1") : std::string_view(" b - - 0 1"));
+        return {text_.data(), out.Length()};
+    }
     out.Put(' ');
     out.Put(whiteToMove_ ? 'w' : 'b');
     out.Put(' ');

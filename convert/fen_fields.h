@@ -21,20 +21,14 @@
 
 #pragma once
 
+#include "board_check.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace Kestrov {
-
-// Why a line's first field is no board.
-enum class BoardFault : std::uint8_t {
-    None,
-    NotEightRanks,   // more or fewer than eight ranks
-    NotEightSquares, // a rank of more or fewer than eight squares
-    NotAPiece,       // a character that is no piece letter, no digit 1-8 and no "/"
-};
 
 // Reads a clock: a number of one to six digits. `number` changes only when
 // `field` is one.

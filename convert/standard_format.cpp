@@ -3,6 +3,8 @@
 #include "standard_format.h"
 #include "fen_fields.h"
 
+#include <array>
+#include <cstring>
 #include <string>
 
 namespace Kestrov {
@@ -24,6 +26,8 @@ std::string_view Trimmed(std::string_view text) {
 // What stands between the first and the last double quote, as it is; without
 // quotes the text itself; after a quote that is never closed, what follows it.
 std::string_view Unquoted(std::string_view text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') // most values
+        return text.substr(1, text.size() - 2);
     const std::size_t first = text.find('"');
     const std::size_t last = text.rfind('"');
     if (first != std::string_view::npos && last > first)
@@ -31,21 +35,6 @@ std::string_view Unquoted(std::string_view text) {
     if (first == 0)
         text.remove_prefix(1);
     return text;
-}
-
-// Keeps the value of an Event tag line for the games that follow, when the
-// tag's name is Event itself: a longer name such as EventDate gives no value.
-// The value is what stands between the first and the last double quote, as
-// it is; without quotes, the rest of the line less a closing "]".
-void KeepEventValue(std::string& value, std::string_view line) {
-    constexpr std::string_view Name = "[Event";
-    std::string_view rest = line.substr(Name.size());
-    if (!rest.empty() && !IsBlank(rest.front()) && rest.front() != '"' && rest.front() != ']')
-        return;
-    rest = Trimmed(rest);
-    if (rest.ends_with(']'))
-        rest.remove_suffix(1);
-    value.assign(Unquoted(Trimmed(rest)));
 }
 
 std::string AskRewritten(std::string_view line) {
@@ -64,44 +53,71 @@ bool IsControl(char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
 }
 
+// The bytes a tag value cannot hold as they are.
+constexpr std::array<bool, 256> TagSpecial = [] {
+    std::array<bool, 256> special{};
+    for (int c = 0; c < 256; ++c)
+        special[static_cast<std::size_t>(c)] = c < 0x20 || c == 0x7f || c == '"' || c == '\\';
+    return special;
+}();
+
 // Appends a tag value as PGN has it: a double quote or a backslash escaped
-// with a backslash, a control character (which no tag value may hold) as a
-// blank, and "?" for no value. PGN holds a string to 255 bytes: a longer
-// value is cut before the character that would pass them (a UTF-8 character
-// whole, so that the cut leaves valid text valid).
-void AppendTagValue(OutputText& out, std::string_view value) {
+// with a backslash, and a control character (which no tag value may hold)
+// as a blank. PGN holds a string to 255 bytes: a longer value is cut before
+// the character that would pass them (a UTF-8 character whole, so that the
+// cut leaves valid text valid).
+void AppendTagValue(std::string& out, std::string_view value) {
     constexpr std::size_t MaxString = 255;
-    if (value.empty()) {
-        out.Append("?");
-        return;
+    if (value.size() > MaxString / 2) { // escaped, it may pass the limit
+        std::size_t written = 0;
+        std::size_t kept = 0;
+        for (; kept < value.size(); ++kept) {
+            written += value[kept] == '"' || value[kept] == '\\' ? 2 : 1;
+            if (written > MaxString)
+                break;
+        }
+        if (kept < value.size()) {
+            const std::size_t cut = kept;
+            while (kept > 0 && (static_cast<unsigned char>(value[kept]) & 0xc0) == 0x80)
+                --kept;
+            if (kept == 0) // no UTF-8 at all
+                kept = cut;
+        }
+        value = value.substr(0, kept);
     }
-    std::size_t written = 0;
-    std::size_t kept = 0;
-    for (; kept < value.size(); ++kept) {
-        written += value[kept] == '"' || value[kept] == '\\' ? 2 : 1;
-        if (written > MaxString)
-            break;
-    }
-    if (kept < value.size()) {
-        const std::size_t cut = kept;
-        while (kept > 0 && (static_cast<unsigned char>(value[kept]) & 0xc0) == 0x80)
-            --kept;
-        if (kept == 0) // no UTF-8 at all
-            kept = cut;
-    }
-    value = value.substr(0, kept);
     while (!value.empty()) {
         std::size_t plain = 0;
-        while (plain < value.size() && value[plain] != '"' && value[plain] != '\\' &&
-               !IsControl(value[plain]))
+        while (plain < value.size() && !TagSpecial[static_cast<unsigned char>(value[plain])])
             ++plain;
-        out.Append(value.substr(0, plain));
+        out.append(value.substr(0, plain));
         if (plain == value.size())
             break;
         const char special = value[plain];
-        out.Append(special == '"' ? "\\\"" : special == '\\' ? "\\\\" : " ");
+        out.append(special == '"' ? "\\\"" : special == '\\' ? "\\\\" : " ");
         value.remove_prefix(plain + 1);
     }
+}
+
+// Keeps the value of an Event tag line for the games that follow, when the
+// tag's name is Event itself: a longer name such as EventDate gives no value.
+// The value is what stands between the first and the last double quote, as
+// it is; without quotes, the rest of the line less a closing "]". It is kept
+// as its games' tag will hold it, escaped once for all of them.
+void KeepEventValue(std::string& value, std::string_view line) {
+    constexpr std::string_view Name = "[Event";
+    std::string_view rest = line.substr(Name.size());
+    if (rest.size() >= 4 && rest.starts_with(" \"") && rest.ends_with("\"]")) { // most lines
+        value.clear();
+        AppendTagValue(value, Unquoted(rest.substr(1, rest.size() - 2)));
+        return;
+    }
+    if (!rest.empty() && !IsBlank(rest.front()) && rest.front() != '"' && rest.front() != ']')
+        return;
+    rest = Trimmed(rest);
+    if (rest.ends_with(']'))
+        rest.remove_suffix(1);
+    value.clear();
+    AppendTagValue(value, Unquoted(Trimmed(rest)));
 }
 
 // Appends comment text: a "}", which would end the comment, and a control
@@ -145,25 +161,26 @@ template <typename OnOperation> void ForEachOperation(std::string_view rest, OnO
     }
 }
 
-} // namespace
-
-void ApplyStandardLine(ConverterValues& values, std::string_view line) {
-    if (line.empty())
-        return;
-    line = line.substr(0, LongLineHead);
-    if (line.front() == '[') {
-        if (line.starts_with("[Ask"))
-            KeepEventValue(values.eventValue, AskRewritten(line));
-        else if (line.starts_with("[Event"))
-            KeepEventValue(values.eventValue, line);
-        else if (line.starts_with("[White")) {
-            values.sideMarker = " w";
-        } else if (line.starts_with("[Black")) {
-            values.sideMarker = " b";
-        }
-        return;
+// The head of a game, up to its comment or result: its tags, the Event
+// value at most 255 bytes, and the FEN, whose length FenFields bounds.
+class GameHead {
+  public:
+    void Put(std::string_view part) {
+        std::memcpy(bytes_.data() + length_, part.data(), part.size());
+        length_ += part.size();
     }
+    std::string_view Text() const { return {bytes_.data(), length_}; }
 
+  private:
+    static constexpr std::size_t MaxEventValue = 255;
+    static constexpr std::size_t MaxFixedText = 256; // tags, quotes and line ends
+    std::array<char, MaxFixedText + MaxEventValue + FenFields::MaxLength> bytes_;
+    std::size_t length_ = 0;
+};
+
+// A line that is no tag line: a game, when its first field is a board. (Kept
+// apart from the tag lines, which need none of its room.)
+void ApplyPositionLine(ConverterValues& values, std::string_view line) {
     FenFields fen;
     if (const BoardFault fault = fen.Read(line, values.sideMarker != " b");
         fault != BoardFault::None) {
@@ -210,34 +227,74 @@ void ApplyStandardLine(ConverterValues& values, std::string_view line) {
         }
     });
 
-    OutputText& out = values.pgnText;
-    out.Append("[Event \"");
-    AppendTagValue(out, values.eventValue.empty() ? id : std::string_view(values.eventValue));
-    out.Append(fen.WhiteToMove()
-                   ? "\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n"
-                     "[White \"White to move\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n"
-                   : "\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n"
-                     "[White \"Black to move\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n");
+    // The game up to its comment, put together here and appended at once.
+    std::string idValue; // the Event from "id", escaped
+    if (values.eventValue.empty())
+        AppendTagValue(idValue, id);
+    const std::string_view event = values.eventValue.empty() ? idValue : values.eventValue;
+    GameHead head;
+    head.Put("[Event \"");
+    head.Put(event.empty() ? "?" : event);
+    head.Put(fen.WhiteToMove()
+                 ? "\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n"
+                   "[White \"White to move\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n"
+                 : "\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n"
+                   "[White \"Black to move\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n");
     if (fen.Chess960())
-        out.Append("[Variant \"Chess960\"]\r\n");
-    out.Append("[SetUp \"1\"]\r\n[FEN \"");
-    out.Append(fen.Text());
-    out.Append("\"]\r\n\r\n");
-    if (comment) {
-        out.Append("{");
-        bool first = true;
-        ForEachOperation(fen.Rest(), [&](std::string_view operation, std::string_view name,
-                                         std::string_view operands) {
-            if (used(operation, name, operands))
-                return;
-            if (!first)
-                out.Append("; ");
-            first = false;
-            AppendCommentText(out, operation);
-        });
-        out.Append("} ");
+        head.Put("[Variant \"Chess960\"]\r\n");
+    head.Put("[SetUp \"1\"]\r\n[FEN \"");
+    head.Put(fen.Text());
+    head.Put(comment ? "\"]\r\n\r\n" : "\"]\r\n\r\n*\r\n\r\n");
+    OutputText& out = values.pgnText;
+    out.Append(head.Text());
+    if (!comment)
+        return;
+    out.Append("{");
+    bool first = true;
+    ForEachOperation(fen.Rest(), [&](std::string_view operation, std::string_view name,
+                                     std::string_view operands) {
+        if (used(operation, name, operands))
+            return;
+        if (!first)
+            out.Append("; ");
+        first = false;
+        AppendCommentText(out, operation);
+    });
+    out.Append("} *\r\n\r\n");
+}
+
+} // namespace
+
+void ApplyStandardLine(ConverterValues& values, std::string_view line) {
+    if (line.empty())
+        return;
+    line = line.substr(0, LongLineHead);
+    if (line.front() != '[') {
+        ApplyPositionLine(values, line);
+        return;
     }
-    out.Append("*\r\n\r\n");
+    if (line.size() < 4) // "[Ask" is the shortest name that counts
+        return;
+    switch (line[1]) {
+    case 'A':
+        if (line.starts_with("[Ask"))
+            KeepEventValue(values.eventValue, AskRewritten(line));
+        return;
+    case 'E':
+        if (line.starts_with("[Event"))
+            KeepEventValue(values.eventValue, line);
+        return;
+    case 'W':
+        if (line.starts_with("[White"))
+            values.sideMarker = " w";
+        return;
+    case 'B':
+        if (line.starts_with("[Black"))
+            values.sideMarker = " b";
+        return;
+    default:
+        return;
+    }
 }
 
 } // namespace Kestrov

@@ -73,7 +73,28 @@ const SplitCase SplitCases[] = {
      {std::string(40, 'x'), std::string(17, 'y')}},
 };
 
+// Lines of every length from 0 to 150 bytes, with every terminator, so that
+// line ends fall at every place of a 64-byte stretch and past it.
+SplitCase LongAndShortLines() {
+    const char* const terminators[] = {"\r\n", "\n", "\r"};
+    SplitCase row{"lines of every length", "", {}};
+    for (std::size_t length = 0; length <= 150; ++length) {
+        std::string line(length, static_cast<char>('a' + length % 26));
+        row.bytes += line + terminators[length % 3];
+        row.lines.push_back(line);
+    }
+    return row;
+}
+
 } // namespace
+
+TEST_CASE("lines: lines of every length, in blocks of every size") {
+    const SplitCase row = LongAndShortLines();
+    for (std::size_t block = 1; block <= row.bytes.size() + 1; block += block < 300 ? 1 : 97) {
+        const Split split = SplitLines(row.bytes, block, block);
+        CHECK_ROW("block " + std::to_string(block), CHECK_EQ(split.lines, row.lines));
+    }
+}
 
 TEST_CASE("lines: the same whatever the block and read sizes") {
     for (const SplitCase& row : SplitCases) {

@@ -5,6 +5,7 @@
 #include "converter.h"
 #include "fen_fields.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,15 @@ const FenCase FenCases[] = {
     {"a trailing slash", "8/8/8/8/8/8/8/8/", true, "", BoardFault::NotEightRanks},
     {"a rank of seven squares", "8/8/8/8/8/8/7/8", true, "", BoardFault::NotEightSquares},
     {"a rank of nine squares", "8/8/8/8/8/8/ppppppppp/8", true, "", BoardFault::NotEightSquares},
+    {"a rank of 264 squares", "8/8/8/8/8/8/8/" + std::string(33, '8'), true, "",
+     BoardFault::NotEightSquares},
+    {"a rank of 256 squares and eight more", "8/8/8/8/8/8/8/" + std::string(32, '8') + "pppppppp",
+     true, "", BoardFault::NotEightSquares},
+    {"digits side by side across sixteen bytes", "rnbqkbnr/pppppp11/8/8/8/8/PPPPPPPP/RNBQKBNR w",
+     false, "rnbqkbnr/pppppp2/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"},
+    {"a fault in the last byte of the longest board",
+     "rnbqkbnr/pppppppp/pppppppp/pppppppp/PPPPPPPP/PPPPPPPP/PPPPPPPP/RNBQKBNX", true, "",
+     BoardFault::NotAPiece},
     {"a digit 9", "9/8/8/8/8/8/8/8", true, "", BoardFault::NotAPiece},
     {"a digit 0", "08/8/8/8/8/8/8/8", true, "", BoardFault::NotAPiece},
     {"a letter that is no piece", "8/8/8/8/8/8/8/7X", true, "", BoardFault::NotAPiece},
@@ -294,6 +304,57 @@ TEST_CASE("standard format: the FEN fields of a position line") {
             CHECK_ROW(row.name, CHECK_EQ(fen.Chess960(), row.chess960));
         }
     }
+}
+
+// Each board check against the one that reads a byte at a time: fields of
+// every length up to past the longest board, grown from boards with bytes
+// changed, added and taken away, with other bytes after them.
+TEST_CASE("standard format: the board check agrees with the one a byte at a time") {
+    const std::string boards[] = {
+        "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR",
+        "8/8/8/8/8/8/8/8",
+        "rnbqkbnr/pppppppp/pppppppp/pppppppp/PPPPPPPP/PPPPPPPP/PPPPPPPP/RNBQKBNR",
+        "11111111/8/1p1P1p1P/44/8/8/8/8",
+    };
+    const std::string_view alphabet = "/12345678pnbrqkPNBRQK09aXx \x80\xb1\x11\x0f";
+    std::mt19937 random(2024);
+    const auto pick = [&random](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    std::size_t boardsSeen = 0;
+    for (int round = 0; round < 200000; ++round) {
+        std::string field = boards[pick(std::size(boards))];
+        for (std::size_t changes = pick(4); changes > 0; --changes) {
+            const std::size_t at = pick(field.size() + 1);
+            const char c = alphabet[pick(alphabet.size())];
+            switch (pick(3)) {
+            case 0:
+                if (at < field.size())
+                    field[at] = c;
+                break;
+            case 1:
+                field.insert(at, 1, c);
+                break;
+            default:
+                if (at < field.size())
+                    field.erase(at, 1);
+            }
+        }
+        if (field.size() > LongestBoard)
+            field.resize(LongestBoard);
+        std::string padded = field;
+        while (padded.size() < BoardCheckRead)
+            padded += alphabet[pick(alphabet.size())];
+        bool adjacent = false;
+        bool adjacentBytewise = false;
+        const bool board = IsBoard(padded.data(), field.size(), adjacent);
+        const bool boardBytewise = IsBoardBytewise(field.data(), field.size(), adjacentBytewise);
+        CHECK_ROW(field, CHECK_EQ(board, boardBytewise));
+        if (board && boardBytewise)
+            CHECK_ROW(field, CHECK_EQ(adjacent, adjacentBytewise));
+        boardsSeen += board;
+    }
+    CHECK(boardsSeen > 1000); // both kinds of field were met
 }
 
 TEST_CASE("standard format: a reset keeps the format and starts the count afresh") {
