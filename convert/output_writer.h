@@ -24,7 +24,10 @@ namespace Kestrov {
 
 class OutputWriter : public OutputSink {
   public:
-    static constexpr std::size_t BlocksInFlight = 4;
+    // Room for what the rules make while the writer flushes (every 8 MiB
+    // written): where a flush waits for the disk (Windows has no hint that
+    // starts the writing early), the rules go on instead of waiting too.
+    static constexpr std::size_t BlocksInFlight = 8;
 
     OutputWriter(std::unique_ptr<OutputTarget> output, RunServices& services);
 

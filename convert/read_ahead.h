@@ -19,7 +19,9 @@ namespace Kestrov {
 
 class ReadAhead : public ByteSource {
   public:
-    static constexpr std::size_t BlocksAhead = 4;
+    // Two blocks of 1 MiB (RunOptions): the reader reads them much faster
+    // than the rules use them.
+    static constexpr std::size_t BlocksAhead = 2;
 
     // Reads `input`, opened, in blocks of `blockSize` bytes.
     ReadAhead(InputFile input, RunServices& services, std::size_t blockSize);
