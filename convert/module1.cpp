@@ -91,23 +91,27 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
     reader.SetLongLineSink(&longLines, LongLineLimit);
     Progress progress(endLocation);
     bool outOfRange = false;
+    // Once in a percent of the input; apart from the line's own steps, so
+    // that these stay small enough to be made inline.
+    const auto updateProgress = [&] {
+        switch (progress.Update(reader.Consumed())) {
+        case Progress::Step::Changed:
+            services.SetProgressText(std::to_string(progress.Shown()) + " %");
+            break;
+        case Progress::Step::OutOfRange:
+            outOfRange = true;
+            break;
+        case Progress::Step::Same:
+            break;
+        }
+    };
 
     for (bool ended = false; !ended;) {
         SystemError error = reader.ReadBlock(
             [&](std::string_view line) {
                 ApplyRules(values, line);
-                if (!progress.Due(reader.Consumed()))
-                    return;
-                switch (progress.Update(reader.Consumed())) {
-                case Progress::Step::Changed:
-                    services.SetProgressText(std::to_string(progress.Shown()) + " %");
-                    break;
-                case Progress::Step::OutOfRange:
-                    outOfRange = true;
-                    break;
-                case Progress::Step::Same:
-                    break;
-                }
+                if (progress.Due(reader.Consumed())) [[unlikely]]
+                    updateProgress();
             },
             ended);
         if (error.Failed())
