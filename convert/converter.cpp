@@ -36,7 +36,16 @@ struct MarksOfLine {
     std::string_view line;
     bool Slash() const { return Contains(line, '/'); }
     bool BracketOrSemicolon() const { return Contains(line, ']') || Contains(line, ';'); }
-    bool WhiteMark() const { return Contains(line, WhiteMarker); }
+    // " w", found from its "w": a letter rarer in a position line than the
+    // blank, which stands between every two fields.
+    bool WhiteMark() const {
+        for (std::size_t at = line.find('w', 1); at != std::string_view::npos;
+             at = line.find('w', at + 1)) {
+            if (line[at - 1] == ' ')
+                return true;
+        }
+        return false;
+    }
 };
 
 struct GatheredMarks {
