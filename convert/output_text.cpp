@@ -2,26 +2,35 @@
 
 #include "output_text.h"
 
+#include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace Kestrov {
 
 OutputText::OutputText(OutputSink* sink, std::size_t blockSize)
-    : sink_(sink), blockSize_(blockSize > 0 ? blockSize : 1),
-      room_(sink ? blockSize_ : std::numeric_limits<std::size_t>::max()) {
+    : sink_(sink), blockSize_(blockSize > 0 ? blockSize : 1) {
     if (sink_)
-        block_.reserve(blockSize_);
+        Provide(blockSize_);
+}
+
+void OutputText::Provide(std::size_t size) {
+    block_.resize(size);
+    room_ = size - used_;
 }
 
 void OutputText::Spill(std::string_view bytes) {
-    if (!sink_) { // only when the whole text would not fit in memory's address range
-        block_.append(bytes);
+    if (!sink_) { // the whole text is kept: the block grows
+        if (bytes.size() > std::numeric_limits<std::size_t>::max() - used_)
+            throw std::length_error("output text");
+        Provide(std::max({used_ + bytes.size(), 2 * block_.size(), std::size_t{4096}}));
+        Append(bytes);
         return;
     }
     // Fill the block, pass it on, and pass a piece larger than a block on as
     // it is rather than copying it through the block.
     const std::size_t head = room_;
-    block_.append(bytes.substr(0, head));
+    Append(bytes.substr(0, head));
     bytes.remove_prefix(head);
     if (Flush().Failed()) {
         passedOn_ += bytes.size(); // counted, though dropped: the run reports the failure
@@ -33,26 +42,25 @@ void OutputText::Spill(std::string_view bytes) {
             error_ = sink_->Write(bytes);
         return;
     }
-    block_.append(bytes);
-    room_ = blockSize_ - block_.size();
+    Append(bytes);
 }
 
 SystemError OutputText::Flush() {
-    if (sink_ && !block_.empty()) {
-        passedOn_ += block_.size();
+    if (sink_ && used_ > 0) {
+        passedOn_ += used_;
+        block_.resize(used_);
         if (!error_.Failed())
             error_ = sink_->Pass(block_);
-        block_.clear();
-        block_.reserve(blockSize_);
-        room_ = blockSize_;
+        used_ = 0;
+        Provide(blockSize_);
     }
     return error_;
 }
 
 void OutputText::Clear() {
-    block_.clear();
+    used_ = 0;
     passedOn_ = 0;
-    room_ = sink_ ? blockSize_ : std::numeric_limits<std::size_t>::max();
+    room_ = block_.size();
     error_ = {};
 }
 

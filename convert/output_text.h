@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,13 +22,9 @@ class OutputSink {
     virtual ~OutputSink() = default;
     virtual SystemError Write(std::string_view bytes) = 0;
 
-    // Takes a full block and leaves `block` empty, ready to be filled again;
-    // a sink that keeps blocks may swap in one of its own.
-    virtual SystemError Pass(std::string& block) {
-        SystemError error = Write(block);
-        block.clear();
-        return error;
-    }
+    // Takes a full block and leaves in `block` one to be filled again: the
+    // same, or one of the sink's own; its bytes are of no account.
+    virtual SystemError Pass(std::string& block) { return Write(block); }
 };
 
 class OutputText {
@@ -36,9 +33,13 @@ class OutputText {
 
     explicit OutputText(OutputSink* sink = nullptr, std::size_t blockSize = DefaultBlock);
 
+    // Copies the bytes into the block: a text known when this is compiled
+    // is copied without a call.
     void Append(std::string_view bytes) {
         if (bytes.size() <= room_) {
-            block_.append(bytes);
+            if (!bytes.empty()) // an empty view may have no bytes at all
+                std::memcpy(block_.data() + used_, bytes.data(), bytes.size());
+            used_ += bytes.size();
             room_ -= bytes.size();
         } else {
             Spill(bytes);
@@ -46,10 +47,10 @@ class OutputText {
     }
 
     // Every byte appended since the start, passed on or not.
-    std::uint64_t Size() const { return passedOn_ + block_.size(); }
+    std::uint64_t Size() const { return passedOn_ + used_; }
 
     // The text not yet passed on: the whole text when there is no sink.
-    std::string_view Pending() const { return block_; }
+    std::string_view Pending() const { return {block_.data(), used_}; }
 
     // Passes on what is pending.
     SystemError Flush();
@@ -61,11 +62,14 @@ class OutputText {
 
   private:
     void Spill(std::string_view bytes);
+    // Makes the block `size` bytes long to be written into, keeping what is used.
+    void Provide(std::size_t size);
 
     OutputSink* sink_;
     std::size_t blockSize_;
-    std::string block_;
-    std::size_t room_;
+    std::string block_; // its first used_ bytes are the text; the rest is room
+    std::size_t used_ = 0;
+    std::size_t room_ = 0;
     std::uint64_t passedOn_ = 0;
     SystemError error_;
 };

@@ -28,7 +28,7 @@ struct OutputWriter::Shared : WorkerState {
 
     std::unique_ptr<OutputTarget> file;
     std::vector<std::string> queue; // blocks to write, in order
-    std::vector<std::string> spare; // written blocks, emptied for the run to fill
+    std::vector<std::string> spare; // written blocks, for the run to fill again
     bool commitAsked = false;
     bool committed = false;
     SystemError error; // the first failure of either side
@@ -145,8 +145,7 @@ void OutputWriter::WriteBlocks(std::shared_ptr<Shared> shared) {
                 failure = state.file->Flush();
                 unflushed = 0;
             }
-            block.clear();
-            lock.lock();
+            lock.lock(); // the block goes back as it is: the run writes over it
             if (state.spare.size() < state.spare.capacity())
                 state.spare.push_back(std::move(block));
             state.changed.notify_all();

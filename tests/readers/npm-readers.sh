@@ -7,7 +7,7 @@
 #   npm-readers.sh --check READERS PACKAGE       true when it is installed
 set -euo pipefail
 
-declare -A versions=([chess.js]=1.4.0 [chessops]=0.15.1)
+declare -A versions=([chess.js]=1.4.0 [chessops]=0.15.1 [@mliebelt/pgn-parser]=1.4.19)
 
 installed() {
     local manifest="$1/$2/node_modules/$2/package.json"
