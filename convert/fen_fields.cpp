@@ -1,6 +1,7 @@
 // Kestrov — the six fields of a FEN, read from a position line.
 
 #include "fen_fields.h"
+#include "byte_search.h"
 
 #include <cstring>
 
@@ -37,18 +38,14 @@ std::string_view NextField(const char*& at, const char* end) {
     return {start, static_cast<std::size_t>(at - start)};
 }
 
-// The first field, as NextField has it: most lines start with it, and a
-// blank (not a tab) ends it, which memchr finds at once.
+// The first field, as NextField has it: most lines start with it, and its
+// end is searched for sixteen bytes at a time.
 std::string_view FirstField(const char*& at, const char* end) {
     if (at == end || IsBlank(*at))
         return NextField(at, end);
-    const void* blank = std::memchr(at, ' ', static_cast<std::size_t>(end - at));
-    const char* const fieldEnd = blank ? static_cast<const char*>(blank) : end;
-    if (std::memchr(at, '\t', static_cast<std::size_t>(fieldEnd - at)))
-        return NextField(at, end);
     const char* const start = at;
-    at = fieldEnd;
-    return {start, static_cast<std::size_t>(fieldEnd - start)};
+    at = FindAny<' ', '\t'>(at, end);
+    return {start, static_cast<std::size_t>(at - start)};
 }
 
 // The squares of a board in its shortest form, a8 to h1; Empty for nothing.

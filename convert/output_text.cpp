@@ -9,10 +9,7 @@
 namespace Kestrov {
 
 OutputText::OutputText(OutputSink* sink, std::size_t blockSize)
-    : sink_(sink), blockSize_(blockSize > 0 ? blockSize : 1) {
-    if (sink_)
-        Provide(blockSize_);
-}
+    : sink_(sink), blockSize_(blockSize > 0 ? blockSize : 1) {}
 
 void OutputText::Provide(std::size_t size) {
     block_.resize(size);
@@ -20,12 +17,19 @@ void OutputText::Provide(std::size_t size) {
 }
 
 void OutputText::Spill(std::string_view bytes) {
-    if (!sink_) { // the whole text is kept: the block grows
+    // The block grows as the text does, so that a short text never clears a
+    // whole block: without a sink for ever, with one up to a block.
+    if (!sink_ || block_.size() < blockSize_) {
         if (bytes.size() > std::numeric_limits<std::size_t>::max() - used_)
             throw std::length_error("output text");
-        Provide(std::max({used_ + bytes.size(), 2 * block_.size(), std::size_t{4096}}));
-        Append(bytes);
-        return;
+        std::size_t grown = std::max({used_ + bytes.size(), 2 * block_.size(), std::size_t{4096}});
+        if (sink_)
+            grown = std::min(grown, blockSize_);
+        Provide(grown);
+        if (bytes.size() <= room_) {
+            Append(bytes);
+            return;
+        }
     }
     // Fill the block, pass it on, and pass a piece larger than a block on as
     // it is rather than copying it through the block.
