@@ -2,8 +2,8 @@
 
 #include "command_modes.h"
 #include "batch_files.h"
-#include "message_line.h"
 #include "job.h"
+#include "message_line.h"
 #include "shortcut.h"
 #include "wildcards.h"
 
@@ -19,6 +19,16 @@ int RunBatch(const CommandOutput& output, NativeView commandLine) {
     return report.Status();
 }
 
+// "--help" and "--version": text a script may catch. A write that fails (a
+// full disk, a closed pipe) is an error, as in every GNU program.
+int WriteStandardOutput(const CommandOutput& output, std::string_view text) {
+    const SystemError error = output.write(STD_OUTPUT_HANDLE, text);
+    if (!error.Failed())
+        return ExitWritten;
+    (void)output.write(STD_ERROR_HANDLE, MessageLine({}, "write error: " + error.description));
+    return ExitRunFailure;
+}
+
 } // namespace
 
 std::optional<int> RunCommandLine(const CommandOutput& output, Invocation& invocation) {
@@ -30,15 +40,13 @@ std::optional<int> RunCommandLine(const CommandOutput& output, Invocation& invoc
     for (NativeString& file : invocation.files)
         file = FileToOpen(file);
     const auto writeError = [&output](std::string_view text) {
-        output.write(STD_ERROR_HANDLE, text);
+        (void)output.write(STD_ERROR_HANDLE, text);
     };
     switch (invocation.action) {
     case Invocation::Action::Help:
-        output.write(STD_OUTPUT_HANDLE, UsageText());
-        return ExitWritten;
+        return WriteStandardOutput(output, UsageText());
     case Invocation::Action::Version:
-        output.write(STD_OUTPUT_HANDLE, VersionText());
-        return ExitWritten;
+        return WriteStandardOutput(output, VersionText());
     case Invocation::Action::Usage:
         writeError(UsageErrorText(invocation.error));
         return ExitUsage;

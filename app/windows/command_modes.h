@@ -18,8 +18,9 @@ namespace Kestrov {
 
 struct CommandOutput {
     // Writes text meant for standard output or standard error
-    // (STD_OUTPUT_HANDLE, STD_ERROR_HANDLE).
-    std::function<void(DWORD stream, std::string_view text)> write;
+    // (STD_OUTPUT_HANDLE, STD_ERROR_HANDLE); the system's error when the
+    // text could not be written.
+    std::function<SystemError(DWORD stream, std::string_view text)> write;
     // Shows the message of a "/NOUI" run; `line` is its one-line form.
     std::function<void(const RunMessage& message, std::string_view line)> showMessage;
     // "--batch" may redraw a progress line on standard error.

@@ -22,8 +22,8 @@ using namespace Kestrov;
 
 constexpr int ExitWindowNotStarted = ExitNoDisplay;
 
-void Write(DWORD stream, std::string_view text) {
-    (void)Platform::WriteText(GetStdHandle(stream), text);
+SystemError Write(DWORD stream, std::string_view text) {
+    return Platform::WriteText(GetStdHandle(stream), text);
 }
 
 // kestrov.exe in our own folder.
@@ -47,9 +47,9 @@ int StartWindow() {
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &process)) {
         const SystemError error = Platform::SystemErrorOf(GetLastError());
-        Write(STD_ERROR_HANDLE,
-              MessageLine(program, "the window cannot be shown: Error " +
-                                       std::to_string(error.code) + " " + error.description));
+        (void)Write(STD_ERROR_HANDLE,
+                    MessageLine(program, "the window cannot be shown: Error " +
+                                             std::to_string(error.code) + " " + error.description));
         return ExitWindowNotStarted;
     }
     CloseHandle(process.hThread);
@@ -66,7 +66,7 @@ int wmain() {
     const CommandOutput output{
         .write = Write,
         .showMessage = [](const RunMessage&,
-                          std::string_view line) { Write(STD_ERROR_HANDLE, line); },
+                          std::string_view line) { (void)Write(STD_ERROR_HANDLE, line); },
         .progress = Platform::IsConsole(error) && Platform::ConsoleReadsSequences(error),
     };
     Invocation invocation;

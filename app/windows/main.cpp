@@ -38,7 +38,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     // A script or a prompt reads the text; a box only where neither can.
     Invocation invocation;
     const CommandOutput output{
-        .write = [](DWORD stream, std::string_view text) { (void)WriteForScript(stream, text); },
+        .write = [](DWORD stream,
+                    std::string_view text) { return WriteForScript(stream, text).error; },
         .showMessage = ShowBatchMessage,
         .progress = Platform::StandardErrorIsTerminal(),
     };

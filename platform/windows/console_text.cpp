@@ -34,9 +34,19 @@ bool IsConsole(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
-bool WriteText(HANDLE handle, std::string_view utf8) {
+namespace {
+
+// The error of a write that the system refused, or that took nothing.
+SystemError WriteFailure() {
+    const DWORD error = GetLastError();
+    return SystemErrorOf(error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT);
+}
+
+} // namespace
+
+SystemError WriteText(HANDLE handle, std::string_view utf8) {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
-        return false;
+        return {};
     if (IsConsole(handle)) {
         const std::wstring wide = WideFromUtf8(utf8);
         std::wstring_view left = wide;
@@ -44,10 +54,10 @@ bool WriteText(HANDLE handle, std::string_view utf8) {
             DWORD written = 0;
             const DWORD count = static_cast<DWORD>(std::min<std::size_t>(left.size(), 16384));
             if (!WriteConsoleW(handle, left.data(), count, &written, nullptr) || written == 0)
-                return false;
+                return WriteFailure();
             left.remove_prefix(written);
         }
-        return true;
+        return {};
     }
     const std::string bytes = InCodePage(utf8, TextCodePage());
     std::string_view left = bytes;
@@ -55,10 +65,10 @@ bool WriteText(HANDLE handle, std::string_view utf8) {
         DWORD written = 0;
         const DWORD count = static_cast<DWORD>(std::min<std::size_t>(left.size(), 1u << 20));
         if (!WriteFile(handle, left.data(), count, &written, nullptr) || written == 0)
-            return false;
+            return WriteFailure();
         left.remove_prefix(written);
     }
-    return true;
+    return {};
 }
 
 bool ConsoleReadsSequences(HANDLE handle) {

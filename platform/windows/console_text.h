@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "native_types.h"
+
 #include <string>
 #include <string_view>
 
@@ -24,8 +26,10 @@ std::string InCodePage(std::string_view utf8, UINT codePage);
 bool IsConsole(HANDLE handle);
 
 // Writes UTF-8 text to `handle`: through WriteConsoleW to a console, else in
-// TextCodePage(). False when nothing could be written.
-bool WriteText(HANDLE handle, std::string_view utf8);
+// TextCodePage(). The system's error when not all of it could be written (a
+// full disk, a closed pipe); none when there is no handle to write to, as
+// for a program started without one.
+SystemError WriteText(HANDLE handle, std::string_view utf8);
 
 // Lets a console read the terminal sequences of a progress line; false when
 // it cannot.

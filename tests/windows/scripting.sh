@@ -3,16 +3,18 @@
 # for the program and hands its exit status to the script, whatever the run
 # came to. Without a display, so that no message can wait for a click.
 #
-# Usage: scripting.sh WINE_RUN PREFIX PROGRAM
+# Usage: scripting.sh WINE_RUN PREFIX PROGRAM.exe CONSOLE_PROGRAM.com
 set -euo pipefail
 wine_run=$1
 prefix=$2
 program=$3
+console=$4
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
 make_scratch
 
 cp "$program" "$work/kestrov.exe"
+cp "$console" "$work/kestrov.com"
 printf '[Event "E"]\r\n1/1\r\n' >"$work/set1.fen"
 for case in "set1.fen:0" "none.fen:1" "notes.txt:2"; do
     name=${case%:*}
@@ -36,3 +38,18 @@ echo "PASS: start /wait gives cmd the exit status"
     fail "kestrov.exe --help ended with $?"
 grep -q -- '--batch' "$work/help.txt" || fail "kestrov.exe --help printed \"$(cat "$work/help.txt")\""
 echo "PASS: --version and --help"
+
+# Text that cannot be written (a full disk) is an error, as in every GNU
+# program: a line on standard error and status 1, from both programs. The
+# program gets the descriptors themselves, not the files wine-run keeps.
+for name in kestrov.exe kestrov.com; do
+    for option in --version --help; do
+        status=0
+        (cd "$work" && KESTROV_WINE_TERMINAL=1 timeout 120 "$wine_run" "$prefix" "$work/$name" "$option" \
+            >/dev/full 2>"$work/err") || status=$?
+        said=$(tr -d '\r' <"$work/err")
+        [[ $status == 1 && $said == "kestrov: write error: "?* && $said != *$'\n'* ]] ||
+            fail "$name $option >/dev/full ended with $status and said \"$said\""
+    done
+done
+echo "PASS: --version and --help report a failed write"

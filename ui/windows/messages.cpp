@@ -128,16 +128,14 @@ void ShowMessageBox(const RunMessage& message, HWND owner) {
     MessageBoxW(owner, Platform::WideFromUtf8(message.Text("\r\n")).c_str(), L"Kestrov", style);
 }
 
-bool WriteForScript(DWORD stream, std::string_view text) {
-    if (const HANDLE handle = RedirectedHandle(stream)) {
-        (void)Platform::WriteText(handle, text);
-        return true;
-    }
-    return WriteParentConsole(text);
+ScriptText WriteForScript(DWORD stream, std::string_view text) {
+    if (const HANDLE handle = RedirectedHandle(stream))
+        return {.delivered = true, .error = Platform::WriteText(handle, text)};
+    return {.delivered = WriteParentConsole(text), .error = {}};
 }
 
 void ShowBatchMessage(const RunMessage& message, std::string_view line) {
-    if (!WriteForScript(STD_ERROR_HANDLE, line) && SessionCanShowBoxes() &&
+    if (!WriteForScript(STD_ERROR_HANDLE, line).delivered && SessionCanShowBoxes() &&
         !StartedByConsoleProgram())
         ShowMessageBox(message, nullptr);
 }
