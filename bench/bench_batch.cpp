@@ -105,7 +105,8 @@ struct Measure {
     double seconds = 0;
     double cpuSeconds = 0; // user + system, of a program run
     long peakKiB = 0;
-    int status = -1; // the exit status, or errno for the copy made here
+    long pageFaults = 0; // minor and major, of a program run
+    int status = -1;     // the exit status, or errno for the copy made here
 };
 
 // The baseline is the second build's conversion. The atomic copy made in a
@@ -155,6 +156,7 @@ struct CaseResult {
     std::vector<double> seconds[MethodCount];
     std::vector<double> cpuSeconds[MethodCount]; // of the conversions
     long peakKiB[MethodCount] = {};              // the largest of a conversion's runs
+    std::vector<double> pageFaults[MethodCount]; // of the conversions
     bool ok = true;
 };
 
@@ -253,6 +255,7 @@ Measure RunProgram(std::vector<std::string> arguments) {
     measure.seconds = Seconds(Clock::now() - start);
     measure.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     measure.peakKiB = usage.ru_maxrss;
+    measure.pageFaults = usage.ru_minflt + usage.ru_majflt;
     measure.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return measure;
 }
@@ -406,6 +409,7 @@ CaseResult MeasureCase(const CaseFiles& files, const std::vector<Method>& method
                 continue;
             result.cpuSeconds[method].push_back(measure.cpuSeconds);
             result.peakKiB[method] = std::max(result.peakKiB[method], measure.peakKiB);
+            result.pageFaults[method].push_back(static_cast<double>(measure.pageFaults));
         }
     }
     result.ok = !interrupted;
@@ -507,10 +511,14 @@ void PrintRatios(const CaseResult& result, const std::string& target,
     }
 }
 
-void PrintPeak(Method method, long peakKiB, std::uintmax_t outputBytes, const std::string& target) {
-    std::printf("  peak memory of the %s: %.1f MiB (largest run), output %s%s\n",
+// Peak memory, and the page faults a run takes as it first touches its
+// memory (each costs microseconds on a virtual machine).
+void PrintPeak(Method method, long peakKiB, std::vector<double> pageFaults,
+               std::uintmax_t outputBytes, const std::string& target) {
+    std::printf("  peak memory of the %s: %.1f MiB (largest run), %.0f page faults (median), "
+                "output %s%s\n",
                 MethodNames[method], static_cast<double>(peakKiB) / 1024.0,
-                FormatSize(outputBytes).c_str(), target.c_str());
+                Median(std::move(pageFaults)), FormatSize(outputBytes).c_str(), target.c_str());
 }
 
 // A description of where two files first differ, or nothing when they hold
@@ -666,7 +674,8 @@ bool RunCase(const fs::path& folder, const Case& run, const Options& options) {
         PrintRatios(result, run.ratioTarget, run.standardTarget);
         for (const Method method : run.methods)
             if (IsConversion(method))
-                PrintPeak(method, result.peakKiB[method], SizeOf(files.targets[method]),
+                PrintPeak(method, result.peakKiB[method], result.pageFaults[method],
+                          SizeOf(files.targets[method]),
                           method == Conversion ? run.peakTarget : "");
         ok = options.baseline.empty() || SameOutputs(files);
         std::fflush(stdout);

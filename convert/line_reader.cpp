@@ -54,7 +54,10 @@ SystemError LineReader::Carry(const char* bytes, std::size_t count) {
 }
 
 LineReader::LineReader(ByteSource& source, std::size_t blockSize)
-    : source_(source), block_(new char[blockSize > 0 ? blockSize : 1]),
-      blockSize_(blockSize > 0 ? blockSize : 1) {}
+    : source_(source), block_(AllocateBlockBytes(blockSize)),
+      blockSize_(blockSize > 0 ? blockSize : 1) {
+    if (!block_)
+        throw std::bad_alloc();
+}
 
 } // namespace Kestrov

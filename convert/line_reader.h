@@ -6,6 +6,7 @@
 
 #pragma once
 
+#include "block_memory.h"
 #include "byte_search.h"
 #include "platform.h"
 
@@ -24,8 +25,7 @@ class ByteSource {
 
     // The same into `block`, of `capacity` bytes; a source that reads ahead
     // swaps in a block of its own, read already, of the same capacity.
-    virtual SystemError Take(std::unique_ptr<char[]>& block, std::size_t capacity,
-                             std::size_t& got) {
+    virtual SystemError Take(BlockBytes& block, std::size_t capacity, std::size_t& got) {
         return Read(block.get(), capacity, got);
     }
 };
@@ -88,7 +88,7 @@ class LineReader {
     template <typename OnLine> SystemError EndCarried(OnLine& onLine);
 
     ByteSource& source_;
-    std::unique_ptr<char[]> block_;
+    BlockBytes block_;
     std::size_t blockSize_;
     std::int64_t consumed_ = 0;
     CarryBuffer carry_;

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "block_memory.h"
 #include "converter.h"
 #include "output_target.h"
 #include "platform.h"
@@ -19,8 +20,8 @@ namespace Kestrov::Module1 {
 // little beside the rules (under Wine each hand-over that wakes a thread is a
 // few calls to its server), small enough that the few in flight stay a few MiB.
 struct RunOptions {
-    std::size_t inputBlock = std::size_t{1} << 20;
-    std::size_t outputBlock = std::size_t{1} << 20;
+    std::size_t inputBlock = HugePageBytes;
+    std::size_t outputBlock = HugePageBlock;
     OutputFormat format = OutputFormat::Original;
     // Where the output goes; empty: the file beside the input.
     OutputMaker output = {};

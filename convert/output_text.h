@@ -7,6 +7,7 @@
 
 #pragma once
 
+#include "block_memory.h"
 #include "platform.h"
 
 #include <cstddef>
@@ -24,7 +25,7 @@ class OutputSink {
 
     // Takes a full block and leaves in `block` one to be filled again: the
     // same, or one of the sink's own; its bytes are of no account.
-    virtual SystemError Pass(std::string& block) { return Write(block); }
+    virtual SystemError Pass(BlockText& block) { return Write(block); }
 };
 
 class OutputText {
@@ -67,7 +68,7 @@ class OutputText {
 
     OutputSink* sink_;
     std::size_t blockSize_;
-    std::string block_; // its first used_ bytes are the text; the rest is room
+    BlockText block_; // its first used_ bytes are the text; the rest is room
     std::size_t used_ = 0;
     std::size_t room_ = 0;
     std::uint64_t passedOn_ = 0;

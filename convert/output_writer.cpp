@@ -27,8 +27,8 @@ struct OutputWriter::Shared : WorkerState {
     explicit Shared(std::unique_ptr<OutputTarget> output) : file(std::move(output)) {}
 
     std::unique_ptr<OutputTarget> file;
-    std::vector<std::string> queue; // blocks to write, in order
-    std::vector<std::string> spare; // written blocks, for the run to fill again
+    std::vector<BlockText> queue; // blocks to write, in order
+    std::vector<BlockText> spare; // written blocks, for the run to fill again
     bool commitAsked = false;
     bool committed = false;
     SystemError error; // the first failure of either side
@@ -44,7 +44,7 @@ OutputWriter::OutputWriter(std::unique_ptr<OutputTarget> output, RunServices& se
 SystemError OutputWriter::Write(std::string_view bytes) {
     while (!bytes.empty()) {
         const std::size_t size = std::min(bytes.size(), CopyPiece);
-        std::string block(bytes.substr(0, size));
+        BlockText block(bytes.substr(0, size));
         if (SystemError error = Queue(block); error.Failed())
             return error;
         bytes.remove_prefix(size);
@@ -61,11 +61,11 @@ SystemError OutputWriter::StartWriter() {
     return {};
 }
 
-SystemError OutputWriter::Pass(std::string& block) {
+SystemError OutputWriter::Pass(BlockText& block) {
     return Queue(block);
 }
 
-SystemError OutputWriter::Queue(std::string& block) {
+SystemError OutputWriter::Queue(BlockText& block) {
     if (Stopped()) {
         block.clear();
         return {};
@@ -136,7 +136,7 @@ void OutputWriter::WriteBlocks(std::shared_ptr<Shared> shared) {
         if (state.stopAsked)
             break;
         if (!state.queue.empty()) {
-            std::string block = std::move(state.queue.front());
+            BlockText block = std::move(state.queue.front());
             state.queue.erase(state.queue.begin());
             lock.unlock();
             failure = state.file->Write(block);

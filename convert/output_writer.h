@@ -25,16 +25,17 @@ namespace Kestrov {
 class OutputWriter : public OutputSink {
   public:
     // Room for what the rules make while the writer flushes (every 8 MiB
-    // written): where a flush waits for the disk (Windows has no hint that
-    // starts the writing early), the rules go on instead of waiting too.
-    static constexpr std::size_t BlocksInFlight = 8;
+    // written, in blocks of 2 MiB): where a flush waits for the disk
+    // (Windows has no hint that starts the writing early), the rules go on
+    // instead of waiting too.
+    static constexpr std::size_t BlocksInFlight = 4;
 
     OutputWriter(std::unique_ptr<OutputTarget> output, RunServices& services);
 
     // Copies the bytes into blocks of its own.
     SystemError Write(std::string_view bytes) override;
     // Takes the block itself, and gives back an emptied one.
-    SystemError Pass(std::string& block) override;
+    SystemError Pass(BlockText& block) override;
 
     // Writes the last bytes, then waits for the file to be on the disk and in
     // place of the target. Unless it is committed, the file is removed.
@@ -60,7 +61,7 @@ class OutputWriter : public OutputSink {
     static void WriteBlocks(std::shared_ptr<Shared> shared);
 
     SystemError StartWriter();
-    SystemError Queue(std::string& block);
+    SystemError Queue(BlockText& block);
 
     std::shared_ptr<Shared> shared_;
     Worker worker_; // after shared_: stopped and waited for first

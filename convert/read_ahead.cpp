@@ -13,7 +13,7 @@ namespace {
 
 // A block as the reader left it: its bytes, or what ended the input there.
 struct ReadBlock {
-    std::unique_ptr<char[]> bytes;
+    BlockBytes bytes;
     std::size_t size = 0; // 0 at the end
     SystemError error;
 };
@@ -27,8 +27,8 @@ struct ReadAhead::Shared : WorkerState {
 
     InputFile input;
     const std::size_t blockSize;
-    std::vector<ReadBlock> ready;               // read, in order
-    std::vector<std::unique_ptr<char[]>> spare; // handed back by the run
+    std::vector<ReadBlock> ready;  // read, in order
+    std::vector<BlockBytes> spare; // handed back by the run
 };
 
 ReadAhead::ReadAhead(InputFile input, RunServices& services, std::size_t blockSize)
@@ -45,7 +45,9 @@ bool ReadAhead::Stopped() const {
 }
 
 SystemError ReadAhead::Read(char* buffer, std::size_t capacity, std::size_t& got) {
-    std::unique_ptr<char[]> block(new char[shared_->blockSize]);
+    BlockBytes block = AllocateBlockBytes(shared_->blockSize);
+    if (!block)
+        return Platform::OutOfMemoryError();
     if (SystemError error = Take(block, shared_->blockSize, got); error.Failed())
         return error;
     got = std::min(got, capacity);
@@ -53,8 +55,7 @@ SystemError ReadAhead::Read(char* buffer, std::size_t capacity, std::size_t& got
     return {};
 }
 
-SystemError ReadAhead::Take(std::unique_ptr<char[]>& block, std::size_t capacity,
-                            std::size_t& got) {
+SystemError ReadAhead::Take(BlockBytes& block, std::size_t capacity, std::size_t& got) {
     got = 0;
     if (!shared_->input.IsRegular())
         return shared_->input.Read(block.get(), capacity, got);
@@ -93,7 +94,7 @@ void ReadAhead::ReadBlocks(std::shared_ptr<Shared> shared) {
         }
         lock.unlock();
         if (!block.bytes)
-            block.bytes.reset(new (std::nothrow) char[state.blockSize]);
+            block.bytes = AllocateBlockBytes(state.blockSize);
         if (block.bytes)
             block.error = state.input.Read(block.bytes.get(), state.blockSize, block.size);
         else

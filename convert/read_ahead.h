@@ -19,17 +19,16 @@ namespace Kestrov {
 
 class ReadAhead : public ByteSource {
   public:
-    // Two blocks of 1 MiB (RunOptions): the reader reads them much faster
-    // than the rules use them.
-    static constexpr std::size_t BlocksAhead = 2;
+    // A block of 2 MiB (RunOptions): the reader reads it much faster than
+    // the rules use it.
+    static constexpr std::size_t BlocksAhead = 1;
 
     // Reads `input`, opened, in blocks of `blockSize` bytes.
     ReadAhead(InputFile input, RunServices& services, std::size_t blockSize);
 
     SystemError Read(char* buffer, std::size_t capacity, std::size_t& got) override;
     // `capacity` must be the block size given above.
-    SystemError Take(std::unique_ptr<char[]>& block, std::size_t capacity,
-                     std::size_t& got) override;
+    SystemError Take(BlockBytes& block, std::size_t capacity, std::size_t& got) override;
 
     // The run stops: nothing waits for the reader.
     void Stop() { worker_.Stop(); }

@@ -196,7 +196,7 @@ class TestFaults : public QObject {
     void outputNameIsALink();
     void diskFull_data();
     void diskFull();
-    void writeFailsOnTheThirdBlock();
+    void writeFailsOnTheSecondBlock();
     void oneHugeLineWithoutTerminator();
     void writeBackOnlyForTheOutput();
     void unusualPaths_data();
@@ -398,11 +398,11 @@ void TestFaults::diskFull() {
     QVERIFY(ReadFile(mountPoint + "/set1.fen") == input);
 }
 
-// The output goes to disk in blocks of 1 MiB; a file size limit (ulimit -f)
-// of two and a half blocks makes the third block's write fail, as a disk that
-// fills up in the middle of a run would. The limit's signal, SIGXFSZ, must not
+// The output goes to disk in blocks of 2 MiB; a file size limit (ulimit -f)
+// of one and a quarter blocks makes the second block's write fail, as a disk
+// that fills up in the middle of a run would. The limit's signal, SIGXFSZ, must not
 // end the program.
-void TestFaults::writeFailsOnTheThirdBlock() {
+void TestFaults::writeFailsOnTheSecondBlock() {
     constexpr rlim_t Limit = 2560 * 1024;
     QTemporaryDir dir;
     QByteArray input;

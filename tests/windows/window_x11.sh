@@ -426,7 +426,7 @@ running || fail "the program ended after a dropped shortcut"
 # pipe that delivers part of a file and then waits, so the run is surely under
 # way (its temporary has appeared) and cannot finish alone.
 record=$'[Event "Study"]\r\n[Site "Kestrov"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n\r\n'
-for _ in $(seq 14); do record+=$record; done # 16384 records: more than one 1 MiB block of output
+for _ in $(seq 15); do record+=$record; done # 32768 records: more than one 2 MiB block of output
 printf '%s' "$record" >"$work/part.fen"
 stop_mid_run() { # name how...
     local name=$1
