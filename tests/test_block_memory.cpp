@@ -59,6 +59,9 @@ TEST_CASE("block memory: whole huge pages, aligned, all of it usable, all of it 
 }
 
 TEST_CASE("block memory: an output block's first touch takes a few page faults, not 512") {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    SKIP("a sanitizer's shadow memory takes page faults of its own");
+#endif
     const std::string setting = HugePageSetting();
     if (setting != "always" && setting != "madvise")
         SKIP("the kernel gives no transparent huge pages (" +
