@@ -15,7 +15,7 @@ using namespace Kestrov;
 
 namespace {
 
-constexpr std::size_t HugePage = std::size_t{2} << 20;
+constexpr std::size_t HugePage = HugePageBytes;
 
 bool Mapped(void* memory, std::size_t size) {
     return ::msync(memory, size, MS_ASYNC) == 0 || errno != ENOMEM;

@@ -12,7 +12,7 @@ namespace Kestrov::Platform {
 
 namespace {
 
-constexpr std::size_t HugePage = std::size_t{2} << 20;
+constexpr std::size_t HugePage = HugePageBytes;
 
 std::size_t MappedSize(std::size_t size) {
     return (size + HugePage - 1) / HugePage * HugePage;

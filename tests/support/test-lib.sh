@@ -18,6 +18,12 @@ fail() {
     exit 1
 }
 
+# Ends the test as skipped (the tests' SKIP_RETURN_CODE), saying why.
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
 # Runs COMMAND every 0.1 s until it succeeds, for up to EVENTUALLY_SECONDS (60
 # by default: a limit for a slow, busy machine, not a pace); false when it
 # never does.

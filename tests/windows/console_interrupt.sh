@@ -19,10 +19,7 @@ console=$3
 
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../support/test-lib.sh"
-if ! command -v python3 >/dev/null; then
-    echo "SKIP: python3 is missing"
-    exit 77
-fi
+command -v python3 >/dev/null || skip "python3 is missing"
 make_scratch
 
 cp "$console" "$work/kestrov.com"
