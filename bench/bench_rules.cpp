@@ -34,9 +34,9 @@ namespace fs = std::filesystem;
 
 class CountingSink : public OutputSink {
   public:
-    SystemError Write(std::string_view bytes) override {
+    bool Write(std::string_view bytes) override {
         count += bytes.size();
-        return {};
+        return true;
     }
     std::uint64_t count = 0;
 };

@@ -588,14 +588,14 @@ class StringSink final : public OutputSink {
   public:
     explicit StringSink(std::size_t failAt = 0) : failAt_(failAt) {}
 
-    SystemError Write(std::string_view bytes) override {
+    bool Write(std::string_view bytes) override {
         Check(!failed_, "a write after the sink had failed", bytes);
         if (++writes_ == failAt_) {
             failed_ = true;
-            return {ENOSPC, std::strerror(ENOSPC)};
+            return false;
         }
         received_.append(bytes);
-        return {};
+        return true;
     }
 
     const std::string& Received() const { return received_; }
@@ -651,8 +651,7 @@ void CheckBlockReader(std::string_view bytes, const std::vector<InputLine>& inpu
     Check(values.pgnText.Size() == expected.size(), "the size is not every byte appended");
     Check(sink.Received() + std::string(values.pgnText.Pending()) == expected,
           "the blocks passed on and the pending text are not the whole text", sink.Received());
-    Check(!values.pgnText.Flush().Failed() && values.pgnText.Pending().empty(),
-          "a flush left text behind");
+    Check(values.pgnText.Flush() && values.pgnText.Pending().empty(), "a flush left text behind");
     Check(sink.Received() == expected, "the flushed text is not the whole text", sink.Received());
 }
 
@@ -687,10 +686,9 @@ void CheckFailingSink(const std::vector<std::string_view>& lines, std::string_vi
     ResetConverter(values);
     for (const std::string_view line : lines)
         ApplyRules(values, line);
-    const SystemError first = values.pgnText.Flush();
-    const SystemError second = values.pgnText.Flush();
-    Check(first.Failed() == sink.Failed() && second.code == first.code &&
-              values.pgnText.Error().code == first.code,
+    const bool first = values.pgnText.Flush();
+    const bool second = values.pgnText.Flush();
+    Check(first != sink.Failed() && second == first && values.pgnText.Failed() != first,
           "a failure of the sink was lost or made up");
     Check(expected.starts_with(sink.Received()),
           "the sink was given something other than the start of the text", sink.Received());

@@ -12,8 +12,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <new>
-#include <string>
 
 namespace Kestrov {
 
@@ -75,8 +75,33 @@ inline BlockBytes AllocateBlockBytes(std::size_t size) {
     }
 }
 
-// The text of one output block.
-using BlockText = std::basic_string<char, std::char_traits<char>, BlockAllocator<char>>;
+// A memory resource that gives large sizes memory of their own: a run's
+// output blocks (the rules' BlockText) come from it. Every one is the same.
+class BlockMemoryResource final : public std::pmr::memory_resource {
+  private:
+    void* do_allocate(std::size_t size, std::size_t alignment) override {
+        if (size < Platform::LargeBlock)
+            return std::pmr::new_delete_resource()->allocate(size, alignment);
+        if (void* memory = Platform::AllocateBlockMemory(size))
+            return memory; // aligned on a page
+        throw std::bad_alloc();
+    }
+    void do_deallocate(void* memory, std::size_t size, std::size_t alignment) override {
+        if (size < Platform::LargeBlock)
+            std::pmr::new_delete_resource()->deallocate(memory, size, alignment);
+        else
+            Platform::FreeBlockMemory(memory, size);
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+        return dynamic_cast<const BlockMemoryResource*>(&other) != nullptr;
+    }
+};
+
+// The block memory a run hands its output text.
+inline std::pmr::memory_resource* BlockMemory() {
+    static BlockMemoryResource resource;
+    return &resource;
+}
 
 // The size of an input block that is one huge page, and of the largest
 // output block whose text fits one with the string's terminating null.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fstream>
+#include <memory_resource>
 #include <string>
 
 #include <sys/mman.h>
@@ -66,7 +67,7 @@ TEST_CASE("block memory: an output block's first touch takes a few page faults, 
     if (setting != "always" && setting != "madvise")
         SKIP("the kernel gives no transparent huge pages (" +
              (setting.empty() ? std::string("none") : setting) + ")");
-    BlockText block;
+    std::pmr::string block(BlockMemory()); // an output block, as a run makes it
     const long before = PageFaults();
     block.resize(HugePageBlock);
     const long faults = PageFaults() - before;

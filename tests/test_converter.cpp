@@ -98,11 +98,10 @@ const RulesCase RulesCases[] = {
 
 // Collects what an output text passes on.
 struct Collector : OutputSink {
-    SystemError Write(std::string_view bytes) override {
+    bool Write(std::string_view bytes) override {
         writes.push_back(bytes.size());
         text.append(bytes);
-        return failOnWrite == writes.size() ? SystemError{28, "No space left on device"}
-                                            : SystemError{};
+        return failOnWrite != writes.size();
     }
     std::string text;
     std::vector<std::size_t> writes;
@@ -141,7 +140,7 @@ TEST_CASE("output text: full blocks are passed on, large pieces directly") {
     CHECK_EQ(sink.writes, (std::vector<std::size_t>{8, 8, 14}));
     CHECK_EQ(text.Size(), 32u);
     CHECK_EQ(sink.text + std::string(text.Pending()), "abcdefghij" + std::string(20, 'x') + "yz");
-    CHECK(!text.Flush().Failed());
+    CHECK(text.Flush());
     CHECK_EQ(text.Pending(), std::string_view());
     CHECK_EQ(text.Size(), 32u);
 }
@@ -152,8 +151,8 @@ TEST_CASE("output text: the first failure is kept and later text dropped") {
     OutputText text(&sink, 4);
     for (int i = 0; i < 5; ++i)
         text.Append("abcd!");
-    CHECK_EQ(text.Error().code, 28);
+    CHECK(text.Failed());
     CHECK_EQ(sink.writes.size(), 2u);
-    CHECK_EQ(text.Flush().code, 28);
+    CHECK(!text.Flush());
     CHECK_EQ(sink.writes.size(), 2u);
 }

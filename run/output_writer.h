@@ -12,6 +12,7 @@
 
 #pragma once
 
+#include "block_memory.h"
 #include "output_target.h"
 #include "output_text.h"
 #include "worker.h"
@@ -32,10 +33,11 @@ class OutputWriter : public OutputSink {
 
     OutputWriter(std::unique_ptr<OutputTarget> output, RunServices& services);
 
-    // Copies the bytes into blocks of its own.
-    SystemError Write(std::string_view bytes) override;
+    // Copies the bytes into blocks of its own; false once either side failed
+    // (Error() says why).
+    bool Write(std::string_view bytes) override;
     // Takes the block itself, and gives back an emptied one.
-    SystemError Pass(BlockText& block) override;
+    bool Pass(BlockText& block) override { return !Queue(block).Failed(); }
 
     // Writes the last bytes, then waits for the file to be on the disk and in
     // place of the target. Unless it is committed, the file is removed.
@@ -62,6 +64,7 @@ class OutputWriter : public OutputSink {
 
     SystemError StartWriter();
     SystemError Queue(BlockText& block);
+    SystemError Copy(std::string_view bytes);
 
     std::shared_ptr<Shared> shared_;
     Worker worker_; // after shared_: stopped and waited for first

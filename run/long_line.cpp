@@ -33,7 +33,7 @@ LongLines::LongLines(ConverterValues& values, NativeView besidePath, std::size_t
     : values_(values), besidePath_(besidePath), keptInMemory_(keptInMemory), keptLimit_(keptLimit) {
 }
 
-SystemError LongLines::Begin(std::string_view head) {
+SystemError LongLines::BeginLine(std::string_view head) {
     ++values_.lineNumber;
     start_ = StartLine(values_, head);
     head_.clear();
@@ -44,10 +44,10 @@ SystemError LongLines::Begin(std::string_view head) {
     kept_.clear();
     keptBytes_ = 0;
     (void)scratch_.Close(); // closing removes it, and a failure has nothing to lose
-    return Piece(head);
+    return AddPiece(head);
 }
 
-SystemError LongLines::Piece(std::string_view piece) {
+SystemError LongLines::AddPiece(std::string_view piece) {
     if (head_.size() < HeadBytes)
         head_.append(piece.substr(0, HeadBytes - head_.size()));
     switch (start_) {
@@ -68,7 +68,7 @@ SystemError LongLines::Piece(std::string_view piece) {
     return {};
 }
 
-SystemError LongLines::End() {
+SystemError LongLines::EndLine() {
     SystemError error;
     switch (start_) {
     case LineStart::Ignored:

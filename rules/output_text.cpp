@@ -8,8 +8,8 @@
 
 namespace Kestrov {
 
-OutputText::OutputText(OutputSink* sink, std::size_t blockSize)
-    : sink_(sink), blockSize_(blockSize > 0 ? blockSize : 1) {}
+OutputText::OutputText(OutputSink* sink, std::size_t blockSize, std::pmr::memory_resource* memory)
+    : sink_(sink), blockSize_(blockSize > 0 ? blockSize : 1), block_(memory) {}
 
 void OutputText::Provide(std::size_t size) {
     block_.resize(size);
@@ -36,36 +36,36 @@ void OutputText::Spill(std::string_view bytes) {
     const std::size_t head = room_;
     Append(bytes.substr(0, head));
     bytes.remove_prefix(head);
-    if (Flush().Failed()) {
+    if (!Flush()) {
         passedOn_ += bytes.size(); // counted, though dropped: the run reports the failure
         return;
     }
     if (bytes.size() >= blockSize_) {
         passedOn_ += bytes.size();
-        if (!error_.Failed())
-            error_ = sink_->Write(bytes);
+        if (!failed_)
+            failed_ = !sink_->Write(bytes);
         return;
     }
     Append(bytes);
 }
 
-SystemError OutputText::Flush() {
+bool OutputText::Flush() {
     if (sink_ && used_ > 0) {
         passedOn_ += used_;
         block_.resize(used_);
-        if (!error_.Failed())
-            error_ = sink_->Pass(block_);
+        if (!failed_)
+            failed_ = !sink_->Pass(block_);
         used_ = 0;
         Provide(blockSize_);
     }
-    return error_;
+    return !failed_;
 }
 
 void OutputText::Clear() {
     used_ = 0;
     passedOn_ = 0;
     room_ = block_.size();
-    error_ = {};
+    failed_ = false;
 }
 
 } // namespace Kestrov

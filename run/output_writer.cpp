@@ -41,10 +41,14 @@ OutputWriter::OutputWriter(std::unique_ptr<OutputTarget> output, RunServices& se
     shared_->spare.reserve(BlocksInFlight + 1);
 }
 
-SystemError OutputWriter::Write(std::string_view bytes) {
+bool OutputWriter::Write(std::string_view bytes) {
+    return !Copy(bytes).Failed();
+}
+
+SystemError OutputWriter::Copy(std::string_view bytes) {
     while (!bytes.empty()) {
         const std::size_t size = std::min(bytes.size(), CopyPiece);
-        BlockText block(bytes.substr(0, size));
+        BlockText block(bytes.substr(0, size), BlockMemory());
         if (SystemError error = Queue(block); error.Failed())
             return error;
         bytes.remove_prefix(size);
@@ -59,10 +63,6 @@ SystemError OutputWriter::StartWriter() {
         error.Failed())
         return Fail(std::move(error));
     return {};
-}
-
-SystemError OutputWriter::Pass(BlockText& block) {
-    return Queue(block);
 }
 
 SystemError OutputWriter::Queue(BlockText& block) {
@@ -92,7 +92,7 @@ SystemError OutputWriter::Queue(BlockText& block) {
 }
 
 SystemError OutputWriter::Commit(std::string_view lastBytes) {
-    if (SystemError error = Write(lastBytes); error.Failed())
+    if (SystemError error = Copy(lastBytes); error.Failed())
         return error;
     if (Stopped())
         return {};

@@ -41,8 +41,9 @@ enum class OutputFormat {
 struct ConverterValues {
     explicit ConverterValues(OutputSink* sink = nullptr,
                              std::size_t blockSize = OutputText::DefaultBlock,
-                             OutputFormat chosen = OutputFormat::Original)
-        : pgnText(sink, blockSize), format(chosen) {}
+                             OutputFormat chosen = OutputFormat::Original,
+                             std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : pgnText(sink, blockSize, memory), format(chosen) {}
 
     ClassifierState state = ClassifierState::Initial;
     std::string_view sideMarker; // "", " w" or " b": appended to the next position

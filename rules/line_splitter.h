@@ -1,14 +1,13 @@
 // Kestrov — splits a byte stream into lines, one block at a time.
 //
 // A line ends at CR LF, a lone LF or a lone CR; a last line without a
-// terminator is still a line. Each block is scanned once; lines are handed
-// out as views into it, and only a line that spans blocks is copied.
+// terminator is still a line. Each block handed in is scanned once; lines
+// are handed out as views into it, and only a line that spans blocks is
+// copied. Where the blocks come from is the run's business (LineReader).
 
 #pragma once
 
-#include "block_memory.h"
 #include "byte_search.h"
-#include "platform.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,29 +15,17 @@
 
 namespace Kestrov {
 
-// Where the bytes come from: a file, or memory in tests.
-class ByteSource {
-  public:
-    virtual ~ByteSource() = default;
-    // Reads up to `capacity` bytes; `got` is 0 at the end.
-    virtual SystemError Read(char* buffer, std::size_t capacity, std::size_t& got) = 0;
-
-    // The same into `block`, of `capacity` bytes; a source that reads ahead
-    // swaps in a block of its own, read already, of the same capacity.
-    virtual SystemError Take(BlockBytes& block, std::size_t capacity, std::size_t& got) {
-        return Read(block.get(), capacity, got);
-    }
-};
-
 // Where a line goes that grows longer than the reader will hold: its first
 // bytes (as many as the limit), then the rest piece by piece as it is read,
 // then its end. The reader holds no more than the limit of any line.
 class LongLineSink {
   public:
     virtual ~LongLineSink() = default;
-    virtual SystemError Begin(std::string_view head) = 0;
-    virtual SystemError Piece(std::string_view piece) = 0;
-    virtual SystemError End() = 0;
+    // Each false when the sink failed: it keeps the failure, and the line
+    // splitter stops at once.
+    virtual bool Begin(std::string_view head) = 0;
+    virtual bool Piece(std::string_view piece) = 0;
+    virtual bool End() = 0;
 };
 
 // A growing byte buffer for the one line that spans blocks. It grows with
@@ -60,15 +47,18 @@ class CarryBuffer {
     std::size_t capacity_ = 0;
 };
 
-class LineReader {
+class LineSplitter {
   public:
-    LineReader(ByteSource& source, std::size_t blockSize);
+    // Calls onLine(line) for every line that `bytes` (the next block, not
+    // empty) completes, in order. Consumed() inside onLine counts the bytes
+    // up to the end of that line's terminator. False when the long-line
+    // sink failed.
+    template <typename OnLine> bool Split(std::string_view bytes, OnLine& onLine);
 
-    // Reads the next block and calls onLine(line) for every line it completes,
-    // in order. `ended` becomes true once the input is exhausted and its last
-    // line handed out. Consumed() inside onLine counts the bytes up to the end
-    // of that line's terminator.
-    template <typename OnLine> SystemError ReadBlock(OnLine&& onLine, bool& ended);
+    // The input ended: hands out its last line, if it has one left.
+    template <typename OnLine> bool End(OnLine& onLine) {
+        return !carrying_ || EndCarried(onLine); // no terminator, or a CR alone
+    }
 
     // Bytes consumed so far, terminators included.
     std::int64_t Consumed() const { return consumed_; }
@@ -83,13 +73,10 @@ class LineReader {
   private:
     // Keeps bytes of the line not yet ended: held, or passed to the sink once
     // the line outgrows the limit.
-    SystemError Carry(const char* bytes, std::size_t count);
+    bool Carry(const char* bytes, std::size_t count);
     // Hands out the line that was carried, now ended.
-    template <typename OnLine> SystemError EndCarried(OnLine& onLine);
+    template <typename OnLine> bool EndCarried(OnLine& onLine);
 
-    ByteSource& source_;
-    BlockBytes block_;
-    std::size_t blockSize_;
     std::int64_t consumed_ = 0;
     CarryBuffer carry_;
     bool carrying_ = false;  // carry_ holds a line not yet handed out
@@ -99,7 +86,7 @@ class LineReader {
     bool long_ = false; // the line carried went to the sink
 };
 
-template <typename OnLine> SystemError LineReader::EndCarried(OnLine& onLine) {
+template <typename OnLine> bool LineSplitter::EndCarried(OnLine& onLine) {
     carrying_ = endedByCr_ = false;
     if (long_) {
         long_ = false;
@@ -107,23 +94,12 @@ template <typename OnLine> SystemError LineReader::EndCarried(OnLine& onLine) {
     }
     onLine(carry_.View());
     carry_.Clear();
-    return {};
+    return true;
 }
 
-template <typename OnLine> SystemError LineReader::ReadBlock(OnLine&& onLine, bool& ended) {
-    ended = false;
-    std::size_t got = 0;
-    if (SystemError error = source_.Take(block_, blockSize_, got); error.Failed())
-        return error;
-    if (got == 0) {
-        ended = true;
-        if (carrying_) // the last line, with no terminator or a CR alone
-            return EndCarried(onLine);
-        return {};
-    }
-
-    const char* at = block_.get();
-    const char* const end = at + got;
+template <typename OnLine> bool LineSplitter::Split(std::string_view bytes, OnLine& onLine) {
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
     // A line that ended in CR at the end of the last block is handed out now:
     // an LF that starts this block belongs to its terminator.
     if (endedByCr_) {
@@ -131,8 +107,8 @@ template <typename OnLine> SystemError LineReader::ReadBlock(OnLine&& onLine, bo
             ++at;
             ++consumed_;
         }
-        if (SystemError error = EndCarried(onLine); error.Failed())
-            return error;
+        if (!EndCarried(onLine))
+            return false;
     }
 
     while (at < end) {
@@ -151,16 +127,14 @@ template <typename OnLine> SystemError LineReader::ReadBlock(OnLine&& onLine, bo
         const std::size_t terminator = *stop == '\r' && stop[1] == '\n' ? 2 : 1;
         consumed_ += static_cast<std::int64_t>(length + terminator);
         if (carrying_) {
-            if (SystemError error = Carry(at, length); error.Failed())
-                return error;
-            if (SystemError error = EndCarried(onLine); error.Failed())
-                return error;
+            if (!Carry(at, length) || !EndCarried(onLine))
+                return false;
         } else {
             onLine(std::string_view(at, length));
         }
         at = stop + terminator;
     }
-    return {};
+    return true;
 }
 
 } // namespace Kestrov

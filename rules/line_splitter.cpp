@@ -1,9 +1,10 @@
 // Kestrov — splits a byte stream into lines, one block at a time.
 
-#include "line_reader.h"
+#include "line_splitter.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace Kestrov {
@@ -33,31 +34,22 @@ void CarryBuffer::Append(const char* bytes, std::size_t count) {
     size_ += count;
 }
 
-SystemError LineReader::Carry(const char* bytes, std::size_t count) {
+bool LineSplitter::Carry(const char* bytes, std::size_t count) {
     if (long_)
         return longSink_->Piece({bytes, count});
     const std::size_t held = carry_.View().size();
     if (!longSink_ || held + count <= longLimit_) {
         carry_.Append(bytes, count);
-        return {};
+        return true;
     }
     // The line outgrows what is held: its first bytes begin it at the sink,
     // the rest follows as it comes.
     const std::size_t head = longLimit_ - held;
     carry_.Append(bytes, head);
     long_ = true;
-    SystemError error = longSink_->Begin(carry_.View());
+    const bool taken = longSink_->Begin(carry_.View());
     carry_.Clear();
-    if (!error.Failed())
-        error = longSink_->Piece({bytes + head, count - head});
-    return error;
-}
-
-LineReader::LineReader(ByteSource& source, std::size_t blockSize)
-    : source_(source), block_(AllocateBlockBytes(blockSize)),
-      blockSize_(blockSize > 0 ? blockSize : 1) {
-    if (!block_)
-        throw std::bad_alloc();
+    return taken && longSink_->Piece({bytes + head, count - head});
 }
 
 } // namespace Kestrov

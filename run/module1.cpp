@@ -82,7 +82,7 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
     OutputWriter output(
         options.output ? options.output(target) : std::make_unique<OutputFile>(target), services);
     ConverterValues values(&output, std::max<std::size_t>(options.outputBlock, MinimumOutputLength),
-                           options.format);
+                           options.format, BlockMemory());
     LineReader reader(input, options.inputBlock);
     // Memory stays bounded, one huge line included. A file's size bounds its
     // lines; a pipe or a device may never end one, and the disk is spared.

@@ -1,6 +1,6 @@
 // Kestrov — the converter rules for a line too long to hold in memory.
 //
-// The line reader passes such a line on in pieces (LongLineSink). An Ask or
+// The line splitter passes such a line on in pieces (LongLineSink). An Ask or
 // Event tag line is known from its start and is copied to the output as it
 // comes. Any other line is known only at its end, and may then be written as
 // a record whose first line depends on all of it: it is kept until then, in
@@ -15,7 +15,7 @@
 #pragma once
 
 #include "converter.h"
-#include "line_reader.h"
+#include "line_splitter.h"
 #include "platform.h"
 
 #include <cstddef>
@@ -37,11 +37,23 @@ class LongLines : public LongLineSink {
     LongLines(ConverterValues& values, NativeView besidePath,
               std::size_t keptInMemory = DefaultKeptInMemory, std::uint64_t keptLimit = NoLimit);
 
-    SystemError Begin(std::string_view head) override;
-    SystemError Piece(std::string_view piece) override;
-    SystemError End() override;
+    bool Begin(std::string_view head) override { return Took(BeginLine(head)); }
+    bool Piece(std::string_view piece) override { return Took(AddPiece(piece)); }
+    bool End() override { return Took(EndLine()); }
+
+    // The first failure, which made it refuse the line.
+    const SystemError& Error() const { return error_; }
 
   private:
+    SystemError BeginLine(std::string_view head);
+    SystemError AddPiece(std::string_view piece);
+    SystemError EndLine();
+    bool Took(SystemError error) {
+        if (error.Failed() && !error_.Failed())
+            error_ = std::move(error);
+        return !error_.Failed();
+    }
+
     SystemError Keep(std::string_view bytes);
     SystemError WriteKept(OutputText& out);
 
@@ -59,6 +71,7 @@ class LongLines : public LongLineSink {
     std::string kept_;
     Platform::File scratch_;      // what outgrew kept_, in order after it
     std::uint64_t keptBytes_ = 0; // in kept_ and scratch_
+    SystemError error_;
 };
 
 } // namespace Kestrov
