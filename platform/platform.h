@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,10 @@ class File {
 // is refused with the system's "is a directory" error.
 SystemError OpenForReading(NativeView path, File& file, std::int64_t& size);
 
-// Waits up to `milliseconds` for input to read (or its end, or an error):
-// false when there is none yet, as from a FIFO that no program writes to yet.
-// A file on a disk is always ready.
-bool WaitForInput(const File& file, int milliseconds);
+// Waits for input to read (or its end, or an error), as from a FIFO that no
+// program writes to yet: false when `stop` comes first, which ends the wait
+// at once. A file on a disk is always ready.
+bool WaitForInput(const File& file, std::stop_token stop);
 
 // Reads up to `capacity` bytes, waiting for them if need be; `got` is 0 at
 // the end of the file.

@@ -10,21 +10,12 @@ SystemError InputFile::Open(NativeView path) {
     return Platform::StampOf(file_, opened_);
 }
 
-namespace {
-
-constexpr int InputWaitMs = 20; // how often a window answers while input is awaited
-
-} // namespace
-
-SystemError InputFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
+SystemError InputFile::Read(char* buffer, std::size_t capacity, std::size_t& got,
+                            std::stop_token stop) {
     got = 0;
     // A file on a disk is always ready; only a pipe or a device can keep the run waiting.
-    while (!opened_.regular && !Platform::WaitForInput(file_, InputWaitMs)) {
-        if (!services_.KeepGoing()) {
-            stopped_ = true;
-            return {};
-        }
-    }
+    if (!opened_.regular && !Platform::WaitForInput(file_, stop))
+        return {};
     if (SystemError error = Platform::Read(file_, buffer, capacity, got); error.Failed())
         return error;
     bytesRead_ += static_cast<std::int64_t>(got);

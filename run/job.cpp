@@ -10,20 +10,17 @@ namespace Kestrov {
 namespace {
 
 // What a job's run asks of its surroundings: its progress goes to the job's
-// events, and it goes on until the job is asked to stop.
+// events.
 class JobServices : public RunServices {
   public:
-    JobServices(std::stop_token stop, const Job::Events& events)
-        : stop_(std::move(stop)), events_(events) {}
+    explicit JobServices(const Job::Events& events) : events_(events) {}
 
     void SetProgressText(std::string_view text) override {
         if (events_.progress)
             events_.progress(text);
     }
-    bool KeepGoing() override { return !stop_.stop_requested(); }
 
   private:
-    std::stop_token stop_;
     const Job::Events& events_;
 };
 
@@ -45,8 +42,8 @@ Job::Job(NativeString path, Module1::RunOptions options, Events events) {
 }
 
 void Job::Run(std::stop_token stop, NativeString path, Module1::RunOptions options, Events events) {
-    JobServices services(std::move(stop), events);
-    const RunReport report = Module1::ConvertFile(path, services, options);
+    JobServices services(events);
+    const RunReport report = Module1::ConvertFile(path, services, std::move(stop), options);
     if (events.finished)
         events.finished(report);
 }

@@ -4,9 +4,10 @@
 // started it (a window, batch mode) goes on with its own work. It tells of
 // its progress and of its end through events called on the job's thread;
 // the one who started it carries them to its own thread. A job asked to stop
-// returns at its next block of input (or its next wait for a slow disk),
-// writing nothing and leaving no temporary. This is the one place where a
-// run gets a thread and a stop token.
+// returns at once, writing nothing and leaving no temporary, unless its
+// output was already being put in place (then it is written), or a call the
+// system holds (a flush to a slow disk) must return first. This is the one
+// place where a run gets a thread and a stop token.
 
 #pragma once
 
@@ -35,7 +36,8 @@ class Job {
     // Stops the job and waits for it to return.
     ~Job() = default;
 
-    // Asks the job to stop; it returns soon after, with nothing written.
+    // Asks the job to stop; it returns at once, with nothing written unless
+    // its output was already being put in place.
     void Stop() { thread_.request_stop(); }
     // Waits until the job has returned.
     void Wait() {

@@ -58,29 +58,24 @@ Conversion Failure(SystemError error) {
     return {RunOutcome::Failed, std::move(error)};
 }
 
-// A run asked to stop returns at once: its reader and writer finish alone,
-// and the writer removes the file.
-Conversion Stopped(ReadAhead& input, OutputWriter& output) {
-    input.Stop();
-    output.Stop();
-    return {RunOutcome::Stopped, {}};
-}
+const Conversion Stopped{RunOutcome::Stopped, {}};
 
 // Reads the input through the converter rules into the output beside it.
-Conversion Convert(NativeView path, RunServices& services, const RunOptions& options) {
-    InputFile opened(services);
+// Its reader and writer are joined by the time it returns, and the output is
+// in place or gone.
+Conversion Convert(NativeView path, RunServices& services, std::stop_token stop,
+                   const RunOptions& options) {
+    InputFile opened;
     if (SystemError error = opened.Open(path); error.Failed())
         return Failure(std::move(error));
     const std::int64_t endLocation = opened.Size();
-    ReadAhead input(std::move(opened), services, options.inputBlock);
+    ReadAhead input(std::move(opened), options.inputBlock, stop);
 
-    // Each run has its own values and files, so a run started from the event
-    // pump of another one cannot disturb it. The output reaches the disk block
-    // by block, written by a thread of its own while the rules go on; it
-    // replaces the .PGN only once it is complete.
+    // The output reaches the disk block by block, written by a thread of its
+    // own while the rules go on; it replaces the .PGN only once it is complete.
     const NativeString target = OutputPathFor(path);
     OutputWriter output(
-        options.output ? options.output(target) : std::make_unique<OutputFile>(target), services);
+        options.output ? options.output(target) : std::make_unique<OutputFile>(target), stop);
     ConverterValues values(&output, std::max<std::size_t>(options.outputBlock, MinimumOutputLength),
                            options.format, BlockMemory());
     LineReader reader(input, options.inputBlock);
@@ -114,26 +109,29 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
                     updateProgress();
             },
             ended);
+        // A stop ends the wait for the next block (or for room in the
+        // output's queue) at once; the block in hand is the last one.
+        if (stop.stop_requested())
+            return Stopped;
         if (error.Failed())
             return Failure(output.Fail(std::move(error)));
-        if (input.Stopped() || output.Stopped())
-            return Stopped(input, output);
         if (outOfRange)
             return Failure(output.Fail(OutOfRangeError()));
         if (SystemError writeError = output.Error(); writeError.Failed())
             return Failure(std::move(writeError));
-        // Window events run once a block; Exit and Esc stop the run here.
-        if (!services.KeepGoing())
-            return Stopped(input, output);
     }
 
     if (values.pgnText.Size() < MinimumOutputLength)
         return {RunOutcome::NothingToConvert, {}, values.leftOut};
-    if (SystemError error = output.Commit(values.pgnText.Pending()); error.Failed())
+    // The point of no return: once the writer has begun to put the file in
+    // place it is written, and a stop that comes after changes nothing.
+    bool committed = false;
+    SystemError error = output.Commit(values.pgnText.Pending(), committed);
+    if (committed)
+        return {RunOutcome::Written, {}, values.leftOut};
+    if (error.Failed())
         return Failure(std::move(error));
-    if (output.Stopped())
-        return Stopped(input, output);
-    return {RunOutcome::Written, {}, values.leftOut};
+    return Stopped;
 }
 
 } // namespace
@@ -145,10 +143,6 @@ NativeString OutputPathFor(NativeView path) {
     return NativeString(path.substr(0, nameStart)) + UpperCase(name) + FromAscii(".PGN");
 }
 
-void AwaitStoppedRuns() {
-    Worker::AwaitLeftAlone();
-}
-
 RunReport FailureReport(SystemError error) {
     return {.outcome = RunOutcome::Failed,
             .error = std::move(error),
@@ -156,7 +150,8 @@ RunReport FailureReport(SystemError error) {
             .leftOut = {}};
 }
 
-RunReport ConvertFile(NativeView inputPath, RunServices& services, const RunOptions& options) {
+RunReport ConvertFile(NativeView inputPath, RunServices& services, std::stop_token stop,
+                      const RunOptions& options) {
     // The file is opened under its own name, since a file system may tell
     // upper from lower case; only the output name is upper case.
     if (!HasFenExtension(inputPath)) {
@@ -168,7 +163,7 @@ RunReport ConvertFile(NativeView inputPath, RunServices& services, const RunOpti
     }
     Conversion conversion;
     try {
-        conversion = Convert(inputPath, services, options);
+        conversion = Convert(inputPath, services, std::move(stop), options);
     } catch (const std::bad_alloc&) {
         // Whatever the run had built is gone by now, the temporary included.
         conversion = Failure(Platform::OutOfMemoryError());

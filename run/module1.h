@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stop_token>
 
 namespace Kestrov::Module1 {
 
@@ -28,15 +29,15 @@ struct RunOptions {
 };
 
 // Converts the position file at `inputPath` into a ".PGN" file beside it,
-// showing progress through `services`, and reports what happened. The run's
-// files are closed, and any temporary removed, by the time it returns; the
-// caller shows the report's message and ends the program if it says so.
-// Only a stopped run returns at once, even while its output is flushed to a
-// slow disk: its temporary goes once that flush returns, or with the program.
-RunReport ConvertFile(NativeView inputPath, RunServices& services, const RunOptions& options = {});
-
-// Waits until the temporaries of stopped runs are gone.
-void AwaitStoppedRuns();
+// showing progress through `services`, and reports what happened. `stop`
+// ends the run: every wait of it and of its reader and writer ends at once,
+// except a call the system holds (a flush to a slow disk), which is waited
+// for. The run's threads are joined, its files closed, and any temporary
+// removed, by the time it returns; the caller shows the report's message and
+// ends the program if it says so. A stop after the output began to be put in
+// place reports it written.
+RunReport ConvertFile(NativeView inputPath, RunServices& services, std::stop_token stop = {},
+                      const RunOptions& options = {});
 
 // The report of a run that failed with `error` before or outside its
 // conversion (no thread to run it on, say).

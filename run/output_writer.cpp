@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <system_error>
 
 namespace Kestrov {
 
@@ -21,24 +21,14 @@ constexpr std::uint64_t FlushEvery = std::uint64_t{8} << 20;
 
 } // namespace
 
-// What the run and the writer share, under `mutex`. The writer owns `file`
-// once it runs.
-struct OutputWriter::Shared : WorkerState {
-    explicit Shared(std::unique_ptr<OutputTarget> output) : file(std::move(output)) {}
+OutputWriter::OutputWriter(std::unique_ptr<OutputTarget> output, std::stop_token stop)
+    : file_(std::move(output)), stop_(std::move(stop)), blocks_(BlocksInFlight),
+      forward_(stop_, [this] { writerStop_.request_stop(); }) {}
 
-    std::unique_ptr<OutputTarget> file;
-    std::vector<BlockText> queue; // blocks to write, in order
-    std::vector<BlockText> spare; // written blocks, for the run to fill again
-    bool commitAsked = false;
-    bool committed = false;
-    SystemError error; // the first failure of either side
-};
-
-OutputWriter::OutputWriter(std::unique_ptr<OutputTarget> output, RunServices& services)
-    : shared_(std::make_shared<Shared>(std::move(output))), worker_(shared_, services) {
-    // Room for every block there can be, so that the writer never allocates.
-    shared_->queue.reserve(BlocksInFlight);
-    shared_->spare.reserve(BlocksInFlight + 1);
+OutputWriter::~OutputWriter() {
+    writerStop_.request_stop();
+    if (writer_.joinable())
+        writer_.join();
 }
 
 bool OutputWriter::Write(std::string_view bytes) {
@@ -59,123 +49,88 @@ SystemError OutputWriter::Copy(std::string_view bytes) {
 // Starts the writer with the first bytes; a thread that cannot start is the
 // run's failure.
 SystemError OutputWriter::StartWriter() {
-    if (SystemError error = worker_.Start([shared = shared_] { WriteBlocks(shared); });
-        error.Failed())
-        return Fail(std::move(error));
+    if (writer_.joinable())
+        return {};
+    try {
+        writer_ = std::thread([this] { WriteBlocks(writerStop_.get_token()); });
+    } catch (const std::system_error& error) {
+        return Fail({error.code().value(), error.code().message()});
+    }
     return {};
 }
 
 SystemError OutputWriter::Queue(BlockText& block) {
-    if (Stopped()) {
-        block.clear();
-        return {};
-    }
     if (SystemError error = StartWriter(); error.Failed())
         return error;
-    // Room for one more block; a failed or stopped run writes nothing more.
-    const bool room = worker_.Await(
-        [&] { return shared_->queue.size() < BlocksInFlight || shared_->error.Failed(); });
-    std::unique_lock lock(shared_->mutex);
-    if (!room || shared_->error.Failed()) {
-        block.clear();
-        return shared_->error;
-    }
-    shared_->queue.push_back(std::move(block));
-    block = {};
-    if (!shared_->spare.empty()) {
-        block = std::move(shared_->spare.back());
-        shared_->spare.pop_back();
-    }
-    lock.unlock();
-    shared_->changed.notify_all();
+    // Refused when the writer failed, or the run was stopped.
+    if (!blocks_.Push(block, stop_))
+        return Error();
     return {};
 }
 
-SystemError OutputWriter::Commit(std::string_view lastBytes) {
+SystemError OutputWriter::Commit(std::string_view lastBytes, bool& committed) {
+    committed = false;
     if (SystemError error = Copy(lastBytes); error.Failed())
         return error;
-    if (Stopped())
-        return {};
     if (SystemError error = StartWriter(); error.Failed())
         return error;
-    {
-        std::lock_guard lock(shared_->mutex);
-        shared_->commitAsked = true;
-    }
-    shared_->changed.notify_all();
-    if (!worker_.Await([&] { return shared_->finished; }))
-        return {};
-    return Error();
+    blocks_.Close();
+    writer_.join(); // the run's stop reaches the writer meanwhile
+    committed = committed_;
+    return committed ? SystemError{} : Error();
 }
 
 SystemError OutputWriter::Error() const {
-    std::lock_guard lock(shared_->mutex);
-    return shared_->error;
+    std::lock_guard lock(mutex_);
+    return error_;
+}
+
+void OutputWriter::Keep(SystemError error) {
+    std::lock_guard lock(mutex_);
+    if (!error_.Failed())
+        error_ = std::move(error);
 }
 
 SystemError OutputWriter::Fail(SystemError error) {
-    std::lock_guard lock(shared_->mutex);
-    if (!shared_->error.Failed())
-        shared_->error = std::move(error);
-    return shared_->error;
+    Keep(std::move(error));
+    return Error();
 }
 
-// The writer thread: writes the blocks in order, then, once the commit is
-// asked, flushes the file and puts it in place. Asked to stop before that,
-// or after a failure, it removes the file. Its failure is published only
-// once the file is gone, so that a run that sees it finds no temporary left.
-void OutputWriter::WriteBlocks(std::shared_ptr<Shared> shared) {
-    Shared& state = *shared;
+// The writer thread: writes the blocks in order; once the run has closed the
+// queue, flushes the file and, unless it was stopped by then, puts it in
+// place. Stopped before that, or after a failure, it removes the file. Its
+// failure is kept only once the file is gone, so that a run that sees it
+// finds no temporary left.
+void OutputWriter::WriteBlocks(std::stop_token stop) {
     SystemError failure;
-    bool committed = false;
     std::uint64_t unflushed = 0; // bytes written since the last flush
-    std::unique_lock lock(state.mutex);
-    for (;;) {
-        state.changed.wait(
-            lock, [&] { return state.stopAsked || state.commitAsked || !state.queue.empty(); });
-        if (state.stopAsked)
+    while (std::optional<BlockText> block = blocks_.Pop(stop)) {
+        failure = file_->Write(*block);
+        unflushed += block->size();
+        if (!failure.Failed() && unflushed >= FlushEvery) {
+            failure = file_->Flush();
+            unflushed = 0;
+        }
+        blocks_.GiveBack(std::move(*block)); // as it is: the run writes over it
+        if (failure.Failed())
             break;
-        if (!state.queue.empty()) {
-            BlockText block = std::move(state.queue.front());
-            state.queue.erase(state.queue.begin());
-            lock.unlock();
-            failure = state.file->Write(block);
-            unflushed += block.size();
-            if (!failure.Failed() && unflushed >= FlushEvery) {
-                failure = state.file->Flush();
-                unflushed = 0;
-            }
-            lock.lock(); // the block goes back as it is: the run writes over it
-            if (state.spare.size() < state.spare.capacity())
-                state.spare.push_back(std::move(block));
-            state.changed.notify_all();
-            if (failure.Failed())
-                break;
-            continue;
-        }
-        // Everything is written: the slow flush first, then, unless the run
-        // stopped meanwhile, the quick steps that put the file in place.
-        lock.unlock();
-        failure = state.file->Flush();
-        lock.lock();
-        if (!failure.Failed() && !state.stopAsked) {
-            lock.unlock();
-            failure = state.file->Commit();
-            committed = !failure.Failed();
-            lock.lock();
-        }
-        break;
     }
-    lock.unlock();
-    if (!committed)
-        state.file->Abandon();
-    lock.lock();
-    if (failure.Failed() && !state.error.Failed())
-        state.error = failure;
-    state.committed = committed;
-    state.queue.clear();
-    lock.unlock();
-    Worker::Finish(state);
+    // Everything is written: the slow flush first, then, unless the run
+    // stopped meanwhile, the quick steps that put the file in place. Once
+    // they begin, the file is the run's result, whatever comes after.
+    if (!failure.Failed() && !stop.stop_requested()) {
+        failure = file_->Flush();
+        if (!failure.Failed() && !stop.stop_requested()) {
+            failure = file_->Commit();
+            committed_ = !failure.Failed();
+        }
+    }
+    if (!committed_)
+        file_->Abandon();
+    if (failure.Failed()) {
+        Keep(std::move(failure));
+        blocks_.Shut(); // the run's next block is refused
+    }
 }
 
 } // namespace Kestrov

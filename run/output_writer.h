@@ -1,11 +1,18 @@
 // Kestrov — the output of a run, written on a thread of its own.
 //
 // The run hands over full blocks and goes on converting while a writer
-// thread writes them to its OutputTarget (the file beside the input), then
-// flushes it to disk and puts it in place. A few blocks are in flight at most, so memory stays
-// bounded whatever the length of the output. The first failure of either
-// side is the one reported. A stopped run leaves the writer to remove the
-// file once its current call returns (see Worker).
+// thread writes them to its OutputTarget (the file beside the input), then,
+// at the commit, flushes it to its medium and puts it in place. A few blocks
+// are in flight at most (a BlockQueue), so memory stays bounded whatever the
+// length of the output. The first failure of either side is the one
+// reported.
+//
+// The commit is the point of no return: a stop that comes before the writer
+// begins to put the file in place abandons it, and one that comes after
+// changes nothing, the file is written. A stop ends the run's waits for room
+// at once; the writer is always joined before the OutputWriter is gone, so
+// a flush that the system holds is waited for, and the file is removed once
+// it returns (see docs/architecture.md).
 //
 // The thread starts with the first bytes: an output too short to be
 // written never makes one, nor a file.
@@ -13,13 +20,16 @@
 #pragma once
 
 #include "block_memory.h"
+#include "block_queue.h"
 #include "output_target.h"
 #include "output_text.h"
-#include "worker.h"
 
+#include <functional>
 #include <memory>
-#include <string>
+#include <mutex>
+#include <stop_token>
 #include <string_view>
+#include <thread>
 
 namespace Kestrov {
 
@@ -31,43 +41,48 @@ class OutputWriter : public OutputSink {
     // instead of waiting too.
     static constexpr std::size_t BlocksInFlight = 4;
 
-    OutputWriter(std::unique_ptr<OutputTarget> output, RunServices& services);
+    // Writes to `output` until the commit or `stop`.
+    OutputWriter(std::unique_ptr<OutputTarget> output, std::stop_token stop);
+    // Stops the writer unless it committed, and joins it: the file is in
+    // place, or gone.
+    ~OutputWriter();
 
     // Copies the bytes into blocks of its own; false once either side failed
-    // (Error() says why).
+    // (Error() says why) or the run was stopped.
     bool Write(std::string_view bytes) override;
     // Takes the block itself, and gives back an emptied one.
     bool Pass(BlockText& block) override { return !Queue(block).Failed(); }
 
-    // Writes the last bytes, then waits for the file to be on the disk and in
-    // place of the target. Unless it is committed, the file is removed.
-    SystemError Commit(std::string_view lastBytes);
+    // Writes the last bytes, then waits until the writer has flushed the file
+    // and put it in place, failed, or (stopped before it began to) removed
+    // it. True when the file is in place, whatever came after.
+    SystemError Commit(std::string_view lastBytes, bool& committed);
 
     // The first failure of either side so far.
     SystemError Error() const;
 
     // A failure of the run's own side: the one reported, unless the writer
-    // failed first.
+    // failed first. The file is removed.
     SystemError Fail(SystemError error);
 
-    // The run stops: the file is abandoned, and nothing waits for the writer.
-    void Stop() { worker_.Stop(); }
-
-    // True when the run was asked to stop, here or while it waited for the
-    // writer.
-    bool Stopped() const { return worker_.Stopped(); }
-
   private:
-    struct Shared;
-
-    static void WriteBlocks(std::shared_ptr<Shared> shared);
-
     SystemError StartWriter();
     SystemError Queue(BlockText& block);
     SystemError Copy(std::string_view bytes);
+    // Keeps the first failure.
+    void Keep(SystemError error);
+    void WriteBlocks(std::stop_token stop);
 
-    std::shared_ptr<Shared> shared_;
-    Worker worker_; // after shared_: stopped and waited for first
+    std::unique_ptr<OutputTarget> file_; // the writer's alone once it runs
+    std::stop_token stop_;               // the run's
+    BlockQueue<BlockText> blocks_;
+    mutable std::mutex mutex_;
+    SystemError error_;      // under mutex_
+    bool committed_ = false; // the writer's until it is joined
+    // The writer's own stop, which the run's reaches through `forward_`.
+    std::stop_source writerStop_;
+    std::stop_callback<std::function<void()>> forward_;
+    std::thread writer_; // joined before the rest goes
 };
 
 } // namespace Kestrov

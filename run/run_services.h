@@ -2,7 +2,8 @@
 //
 // The run knows no window and never ends the program: a job (see job.h), or
 // a test, implements these services, and the one who started the run decides
-// what to do with the report it returns. Texts are UTF-8.
+// what to do with the report it returns. Its stop comes as a stop token
+// (ConvertFile). Texts are UTF-8.
 
 #pragma once
 
@@ -16,12 +17,6 @@ class RunServices {
 
     // The progress display's new text.
     virtual void SetProgressText(std::string_view text) = 0;
-
-    // Asked once per block of input, and now and then while the run waits
-    // for its input or its output: whether the run may go on. False when it
-    // is asked to stop (the program is ending): the run then stops, writing
-    // nothing and leaving no temporary file. Nothing else runs in it.
-    virtual bool KeepGoing() = 0;
 };
 
 } // namespace Kestrov

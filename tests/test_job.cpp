@@ -1,6 +1,6 @@
 // The orderings of a job and its output, held in memory at a chosen step:
-// a stop while the final flush is held, a stop as the commit lands, the Nth
-// write or a flush failing. Nothing here waits on a clock.
+// a stop while the final flush is held, a stop once the commit has begun,
+// the Nth write or a flush failing. Nothing here waits on a clock.
 
 #include "check.h"
 #include "files.h"
@@ -8,6 +8,7 @@
 #include "memory_output.h"
 #include "worked_example.h"
 
+#include <mutex>
 #include <string>
 
 using namespace Kestrov;
@@ -49,42 +50,53 @@ TEST_CASE("job: written whole through its output, committed once") {
     CHECK_EQ(output->flushes, 1);
 }
 
-TEST_CASE("job: a stop while the final flush is held returns at once; nothing is committed") {
+TEST_CASE("job: a stop while the final flush is held waits for it, then removes the output") {
     TempFolder folder;
     REQUIRE(WriteBytes(folder.File("set1.fen"), ManyStudies(40)));
     const auto output = std::make_shared<MemoryOutputState>();
     output->hold = MemoryOutputState::Step::Flush;
-    Started started(folder.File("set1.fen"), InMemory(output, SmallBlocks));
+    RunReport report;
+    bool abandonedAtReport = false;
+    Job job(folder.File("set1.fen"), InMemory(output, SmallBlocks),
+            {.progress = {}, .finished = [&](const RunReport& ended) {
+                 report = ended;
+                 std::lock_guard lock(output->mutex);
+                 abandonedAtReport = output->abandoned;
+             }});
     output->AwaitHeld();
-    started.job.Stop();
-    started.job.Wait(); // returns with the flush still held
-    CHECK_EQ(started.report.outcome, RunOutcome::Stopped);
-    CHECK(!started.report.Message());
-    CHECK(started.report.EndsProgram());
-    // The flush returns: the writer abandons the output instead of committing it.
+    job.Stop();
+    // The flush is the system's call: the job cannot end it, and waits for it.
     output->Release();
-    output->AwaitDone();
-    CHECK(output->abandoned);
+    job.Wait();
+    CHECK_EQ(report.outcome, RunOutcome::Stopped);
+    CHECK(!report.Message());
+    CHECK(report.EndsProgram());
+    // The writer was joined, the output gone, before the job reported.
+    CHECK(abandonedAtReport);
     CHECK(!output->isCommitted);
-    Module1::AwaitStoppedRuns();
 }
 
-TEST_CASE("job: a stop as the commit lands leaves the output whole, never in part") {
-    TempFolder folder;
-    REQUIRE(WriteBytes(folder.File("set1.fen"), WorkedExample));
-    const auto output = std::make_shared<MemoryOutputState>();
-    output->hold = MemoryOutputState::Step::Commit;
-    Started started(folder.File("set1.fen"), InMemory(output, SmallBlocks));
-    output->AwaitHeld();
-    started.job.Stop();
-    started.job.Wait(); // returns with the commit still held
-    CHECK_EQ(started.report.outcome, RunOutcome::Stopped);
-    // Once begun, the commit is the system's one step: it lands whole.
-    output->Release();
-    output->AwaitDone();
-    CHECK(output->isCommitted);
-    CHECK_EQ(output->committed, std::string(WorkedOutput));
-    Module1::AwaitStoppedRuns();
+TEST_CASE("job: a stop once the commit has begun reports the output written") {
+    // Held inside the commit, or right after it, before the writer returns.
+    for (const auto hold :
+         {MemoryOutputState::Step::Commit, MemoryOutputState::Step::AfterCommit}) {
+        TempFolder folder;
+        REQUIRE(WriteBytes(folder.File("set1.fen"), WorkedExample));
+        const auto output = std::make_shared<MemoryOutputState>();
+        output->hold = hold;
+        Started started(folder.File("set1.fen"), InMemory(output, SmallBlocks));
+        output->AwaitHeld();
+        started.job.Stop();
+        output->Release();
+        started.job.Wait();
+        const char* row =
+            hold == MemoryOutputState::Step::Commit ? "inside the commit" : "after the commit";
+        CHECK_ROW(row, CHECK_EQ(started.report.outcome, RunOutcome::Written));
+        CHECK_ROW(row, CHECK_EQ(started.report.Status(), ExitWritten));
+        CHECK_ROW(row, CHECK(output->isCommitted));
+        CHECK_ROW(row, CHECK(!output->abandoned));
+        CHECK_ROW(row, CHECK_EQ(output->committed, std::string(WorkedOutput)));
+    }
 }
 
 TEST_CASE("job: the Nth write or a flush failing fails the run with its error, nothing committed") {

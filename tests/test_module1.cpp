@@ -84,9 +84,6 @@ TEST_CASE("run: output spanning many blocks, read in small blocks") {
     CHECK_EQ(Convert(dir.File("many.fen"), services, SmallBlocks).outcome, RunOutcome::Written);
     CHECK_EQ(ReadBytes(dir.File("MANY.PGN")), expected);
     CHECK_EQ(Entries(dir.Path()), Names({"MANY.PGN", "many.fen"}));
-    // Events run once a block: one per block of bytes and one at the end,
-    // and more while the run waits for the disk.
-    CHECK(services.pumps >= static_cast<int>((input.size() + 6) / 7 + 1));
     CHECK(!services.progress.empty() && services.progress.back() == "100 %");
 }
 
@@ -117,12 +114,9 @@ TEST_CASE("run: nothing to convert writes nothing, not even for a moment") {
         REQUIRE(WriteBytes(dir.File("bad.fen"), row.input));
         REQUIRE(WriteBytes(dir.File("BAD.PGN"), "old output"));
         FakeServices services;
-        // A file that is created goes through the event pump's view of the folder.
+        // A file that is created is seen from the progress event.
         bool created = false;
-        services.onPump = [&] {
-            created = created || Entries(dir.Path()).size() != 2;
-            return true;
-        };
+        services.onProgress = [&] { created = created || Entries(dir.Path()).size() != 2; };
         CHECK_ROW(row.name, CHECK_EQ(Convert(dir.File("bad.fen"), services, SmallBlocks).Status(),
                                      ExitNothingToConvert));
         CHECK_ROW(row.name, CHECK(!created));
@@ -230,34 +224,34 @@ TEST_CASE("run: a program end during the run writes nothing and leaves no tempor
     REQUIRE(WriteBytes(dir.File("set1.fen"), input));
     REQUIRE(WriteBytes(dir.File("SET1.PGN"), "old output"));
     FakeServices services;
-    // Esc at the tenth block, when output is on its way to the disk (in a
-    // temporary that has no name where the system allows that).
-    services.onPump = [&] { return services.pumps < 10; };
+    // Esc at the tenth progress text, when output is on its way to the disk
+    // (in a temporary that has no name where the system allows that).
+    services.onProgress = [&] {
+        if (services.progress.size() == 10)
+            services.stop.request_stop();
+    };
     const RunReport report = Convert(dir.File("set1.fen"), services, SmallBlocks);
     CHECK_EQ(report.outcome, RunOutcome::Stopped);
     CHECK(report.EndsProgram());
     CHECK_EQ(report.Status(), ExitWritten);
     CHECK(!report.Message());
     CHECK_EQ(ReadBytes(dir.File("SET1.PGN")), "old output");
-    // The end of the process would take the writer's file with it; here the
-    // program goes on, and the writer, left to remove it, is waited for.
-    Module1::AwaitStoppedRuns();
+    // The writer is joined, its file gone, by the time the run returns.
     CHECK_EQ(Entries(dir.Path()), Names({"SET1.PGN", "set1.fen"}));
 }
 
-TEST_CASE("run: a run started from the event pump keeps its own paths") {
+TEST_CASE("run: a run started from another run's progress event keeps its own paths") {
     TempFolder dir;
     REQUIRE(WriteBytes(dir.File("first.fen"), WorkedExample));
     REQUIRE(WriteBytes(dir.File("second.fen"), "[Event \"Other\"]\r\n1/1\r\n"));
     FakeServices services;
     bool dropped = false;
-    services.onPump = [&] {
+    services.onProgress = [&] {
         if (!dropped) {
-            dropped = true; // a second drop arrives while the first file is read
+            dropped = true; // a second run while the first file is read
             FakeServices inner;
             (void)Convert(dir.File("second.fen"), inner, SmallBlocks);
         }
-        return true;
     };
     CHECK_EQ(Convert(dir.File("first.fen"), services, SmallBlocks).Status(), ExitWritten);
     CHECK(dropped);

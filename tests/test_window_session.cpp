@@ -55,17 +55,17 @@ struct Window {
                       [this](const RunMessage& message, NativeView) {
                           log.push_back("message " + message.Text("\r\n"));
                       },
-                  .close = [this] { log.push_back("close"); },
+                  .close =
+                      [this] {
+                          log.push_back("close");
+                          if (onClose)
+                              onClose();
+                      },
                   .end =
                       [this, &folder](int status) {
                           // The program's own end never returns: a second one is a fault.
                           log.push_back((entriesAtEnd ? "ended again " : "end ") +
                                         std::to_string(status));
-                          // The end of the process takes the files of stopped
-                          // runs' writers with it; here the program goes on,
-                          // so they are waited for.
-                          if (awaitStoppedAtEnd)
-                              Module1::AwaitStoppedRuns();
                           if (!entriesAtEnd)
                               entriesAtEnd = Entries(folder.Path());
                       },
@@ -93,7 +93,7 @@ struct Window {
     std::vector<std::string> progress;
     std::vector<std::string> log; // messages, the close and the end, in order
     std::optional<std::vector<NativeString>> entriesAtEnd;
-    bool awaitStoppedAtEnd = true; // false while a stopped job's writer is held on purpose
+    std::function<void()> onClose; // runs as the window goes
     WindowSession session;         // last: its jobs stop before the rest goes
 };
 
@@ -298,21 +298,29 @@ TEST_CASE("window session: a drop while another job's final flush is held conver
     CHECK(window.log.empty());
 }
 
-TEST_CASE("window session: Exit while a job's final flush is held ends at once, nothing written") {
+TEST_CASE("window session: Exit while a job's final flush is held: the window goes at once, "
+          "the end waits for the flush, nothing written") {
     TempFolder folder;
     REQUIRE(WriteBytes(folder.File("set1.fen"), WorkedExample));
     const auto output = std::make_shared<MemoryOutputState>();
     output->hold = MemoryOutputState::Step::Flush;
     Window window(folder, InMemory(output, SmallBlocks));
-    window.awaitStoppedAtEnd = false;
+    bool heldAtClose = false;
+    window.onClose = [&] {
+        // The window goes while the flush is still held; the flush returns later.
+        {
+            std::lock_guard lock(output->mutex);
+            heldAtClose = output->held && !output->released && !output->abandoned;
+        }
+        output->Release();
+    };
     window.session.Drop(folder.File("set1.fen"));
     output->AwaitHeld();
-    window.session.RequestEnd(ExitWritten); // returns with the flush still held
+    window.session.RequestEnd(ExitWritten); // returns once the job has
+    CHECK(heldAtClose);
     CHECK_EQ(window.log, (std::vector<std::string>{"close", "end 0"}));
-    CHECK(!output->isCommitted);
-    output->Release();
-    output->AwaitDone();
+    // The job was joined before the end: its output is gone, nothing is left.
     CHECK(output->abandoned);
     CHECK(!output->isCommitted);
-    Module1::AwaitStoppedRuns();
+    CHECK(window.entriesAtEnd == Names({"set1.fen"}));
 }

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,7 +41,7 @@ SystemError File::Close() {
 
 SystemError OpenForReading(NativeView path, File& file, std::int64_t& size) {
     // Opening a FIFO waits for a writer unless it is opened without waiting;
-    // reading it then waits in WaitForInput, where the window keeps answering.
+    // reading it then waits in WaitForInput, which a stop ends.
     const int descriptor = ::open(Terminated(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0)
         return LastError();
@@ -59,10 +60,22 @@ SystemError OpenForReading(NativeView path, File& file, std::int64_t& size) {
     return {};
 }
 
-bool WaitForInput(const File& file, int milliseconds) {
-    pollfd input{.fd = Descriptor(file), .events = POLLIN, .revents = 0};
+bool WaitForInput(const File& file, std::stop_token stop) {
+    // The stop wakes the wait through an eventfd of its own.
+    const int wake = ::eventfd(0, EFD_CLOEXEC);
+    if (wake < 0)
+        return !stop.stop_requested(); // then a read waits without it
+    const std::stop_callback ring(stop, [wake] {
+        const std::uint64_t one = 1;
+        (void)!::write(wake, &one, sizeof one);
+    });
+    pollfd waits[2] = {{.fd = Descriptor(file), .events = POLLIN, .revents = 0},
+                       {.fd = wake, .events = POLLIN, .revents = 0}};
     // Ready, hung up or failed: a read tells which. Interrupted: look again.
-    return ::poll(&input, 1, milliseconds) != 0;
+    while (!stop.stop_requested() && ::poll(waits, 2, -1) < 0 && errno == EINTR) {
+    }
+    ::close(wake);
+    return !stop.stop_requested();
 }
 
 SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size_t& got) {
@@ -73,7 +86,7 @@ SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size
             return {};
         }
         if (errno == EAGAIN) { // a FIFO with a writer but no data yet
-            (void)WaitForInput(file, -1);
+            (void)WaitForInput(file, {});
             continue;
         }
         if (errno != EINTR)

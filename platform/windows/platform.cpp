@@ -138,8 +138,8 @@ SystemError OpenForReading(NativeView path, File& file, std::int64_t& size) {
     return {};
 }
 
-bool WaitForInput(const File&, int) {
-    return true; // files by name are files on a disk or a share
+bool WaitForInput(const File&, std::stop_token stop) {
+    return !stop.stop_requested(); // files by name are files on a disk or a share
 }
 
 SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size_t& got) {

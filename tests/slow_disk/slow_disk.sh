@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A run whose writer's flush, or whose reader's read, is held by strace for
-# seconds, as on a slow USB stick or network share. While the call is held
-# the run keeps asking its window whether to go on; asked to stop, it returns
-# at once, with the call still held, and its temporary goes once the call
-# returns. A run left to finish writes what a fast one writes.
+# seconds, as on a slow USB stick or network share. The system's call cannot
+# be broken off: asked to stop while it is held, the run waits for it, then
+# returns with its threads joined, the old .PGN kept and no temporary left.
+# A run left to finish writes what a fast one writes.
 #   slow_disk.sh SLOW_RUN
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
@@ -16,13 +16,10 @@ if ! command -v strace >/dev/null; then
 fi
 make_scratch
 
-# Runs slow_run with the first CALL on the run's files held: for 5 s where
-# the run stops (long enough that a run which waited for the call could not
-# pass for one that did not), for 1 s where it finishes.
+# Runs slow_run with the first CALL on the run's files held for 1 s.
 #   held CALL MODE FOLDER
 held() {
-    local call=$1 mode=$2 folder=$3 only=() hold_us=5000000
-    [[ $mode == finish ]] && hold_us=1000000
+    local call=$1 mode=$2 folder=$3 only=() hold_us=1000000
     # The reader's reads of the input only; the program's other reads (its
     # libraries at start) go at full speed.
     [[ $call == read ]] && only=(-P "$folder/set1.fen")
@@ -43,30 +40,28 @@ cp "$examples/studies.fen" "$work/fast/set1.fen"
 [[ -s $work/fast/SET1.PGN ]] || fail "the run at full speed wrote nothing"
 
 for call in fsync read; do
-    # Esc while the call is held: the run returns with the call still held,
-    # the old .PGN is kept, and once the call returns no temporary is left.
+    # Esc while the call is held: the run returns once the call has, the old
+    # .PGN kept and no temporary left.
     folder="$work/stop-$call"
     mkdir "$folder"
     cp "$examples/studies.fen" "$folder/set1.fen"
     printf 'old output' >"$folder/SET1.PGN"
     out=$(held "$call" stop "$folder")
     expect_line "$out" "outcome: stopped"
-    expect_line "$out" "asked-in-slow-call: 1"
-    expect_line "$out" "returned-in-slow-call: yes"
-    expect_line "$out" "settled: yes"
+    expect_line "$out" "seen-in-slow-call: yes"
+    expect_line "$out" "returned-in-slow-call: no"
     [[ $(cat "$folder/SET1.PGN") == "old output" ]] || fail "$call: the old .PGN was replaced"
     [[ $(ls -A "$folder" | tr '\n' ' ') == "SET1.PGN set1.fen " ]] ||
         fail "$call: left behind: $(ls -A "$folder")"
 
-    # No Esc: the run keeps asking while the call is held, and writes what a
-    # run at full speed writes.
+    # No Esc: the run waits out the held call and writes what a run at full
+    # speed writes.
     folder="$work/finish-$call"
     mkdir "$folder"
     cp "$examples/studies.fen" "$folder/set1.fen"
     out=$(held "$call" finish "$folder")
     expect_line "$out" "outcome: written"
-    grep -qx 'asked-in-slow-call: [1-9][0-9]*' <<<"$out" ||
-        fail "$call: the run did not ask while the call was held:"$'\n'"$out"
+    expect_line "$out" "seen-in-slow-call: yes"
     cmp "$work/fast/SET1.PGN" "$folder/SET1.PGN" || fail "$call: the output differs"
     [[ $(ls -A "$folder" | tr '\n' ' ') == "SET1.PGN set1.fen " ]] ||
         fail "$call: left behind: $(ls -A "$folder")"

@@ -4,26 +4,29 @@
 //
 //   slow_run stop|finish fsync|read INPUT
 //
-// Each time the run asks whether to go on, the stand-in looks whether a
-// thread of this process is inside the slowed call. With "stop" it then
-// answers no, as a window does after Esc; with "finish" it counts and goes on.
-// Prints what it saw, one "name: value" per line:
+// A watcher thread looks, again and again, whether a thread of this process
+// is inside the slowed call (the system has no event for that). With "stop"
+// it then stops the run, as a window does after Esc; with "finish" it only
+// notes it. Prints what it saw, one "name: value" per line:
 //   outcome                 the run's outcome
-//   asked-in-slow-call      how often the run asked while the call went on
+//   seen-in-slow-call       whether a thread was seen inside the call
 //   returned-in-slow-call   whether the call still went on once the run returned
-// and, after a stop, once the stopped run's temporary is gone: "settled: yes".
 
 #include "fake_services.h"
 #include "module1.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace Kestrov;
 
@@ -31,11 +34,15 @@ namespace {
 
 constexpr const char* Usage = "usage: slow_run stop|finish fsync|read INPUT\n";
 
-// True when a thread of this process is inside system call `number`: the
-// first field of its /proc/self/task/TID/syscall.
+// True when another thread of this process is inside system call `number`:
+// the first field of its /proc/self/task/TID/syscall. The calling thread is
+// left out: it reads that file with a read of its own.
 bool ThreadInCall(long number) {
     const std::string wanted = std::to_string(number) + " ";
+    const std::string self = std::to_string(::syscall(SYS_gettid));
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == self)
+            continue;
         std::ifstream file(task.path() / "syscall");
         std::string line;
         if (std::getline(file, line) && line.starts_with(wanted))
@@ -72,22 +79,23 @@ int main(int argc, char** argv) {
     const long call = std::strcmp(argv[2], "fsync") == 0 ? SYS_fsync : SYS_read;
 
     Testing::FakeServices window;
-    int askedInCall = 0;
-    window.onPump = [&] {
-        if (!ThreadInCall(call))
-            return true;
-        ++askedInCall;
-        return !stop;
-    };
-    const RunReport report = Module1::ConvertFile(argv[3], window);
+    std::atomic<bool> seenInCall = false;
+    RunReport report;
+    {
+        std::jthread watcher([&](std::stop_token runEnded) {
+            while (!runEnded.stop_requested() && !ThreadInCall(call))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (runEnded.stop_requested())
+                return;
+            seenInCall = true;
+            if (stop)
+                window.stop.request_stop();
+        });
+        report = Module1::ConvertFile(argv[3], window, window.stop.get_token());
+    }
     const bool returnedInCall = ThreadInCall(call);
     std::printf("outcome: %s\n", OutcomeName(report.outcome));
-    std::printf("asked-in-slow-call: %d\n", askedInCall);
+    std::printf("seen-in-slow-call: %s\n", seenInCall ? "yes" : "no");
     std::printf("returned-in-slow-call: %s\n", returnedInCall ? "yes" : "no");
-    std::fflush(stdout);
-    if (report.outcome == RunOutcome::Stopped) {
-        Module1::AwaitStoppedRuns();
-        std::printf("settled: yes\n");
-    }
     return 0;
 }

@@ -1,10 +1,12 @@
-// Kestrov — a stand-in for the window: records what a conversion run asks of it.
+// Kestrov — a stand-in for the window: records what a conversion run asks of
+// it, and stops the run through its stop source.
 
 #pragma once
 
 #include "module1.h"
 
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -15,27 +17,21 @@ class FakeServices : public RunServices {
     void SetProgressText(std::string_view text) override {
         progress.emplace_back(text);
         log.push_back("progress " + std::string(text));
-    }
-    bool KeepGoing() override {
-        ++pumps;
-        return onPump ? onPump() : true;
+        if (onProgress)
+            onProgress();
     }
 
     std::vector<std::string> progress; // progress texts in order
     std::vector<std::string> log;      // everything in order, progress and messages included
-    int pumps = 0;
-    std::function<bool()> onPump; // runs inside the keep-going question
+    std::function<void()> onProgress;  // runs after each progress text is recorded
+    std::stop_source stop;             // the run's stop
 };
 
 // Runs a conversion as a front end does: the run, then its message, then the
 // program end the report asks for, each logged in `services`.
 inline RunReport Convert(NativeView path, FakeServices& services,
                          const Module1::RunOptions& options = {}) {
-    RunReport report = Module1::ConvertFile(path, services, options);
-    // A stopped run does not wait for its output's writer; the program would
-    // end here, with the writer's file.
-    if (report.outcome == RunOutcome::Stopped)
-        Module1::AwaitStoppedRuns();
+    RunReport report = Module1::ConvertFile(path, services, services.stop.get_token(), options);
     if (const std::optional<RunMessage> message = report.Message())
         services.log.push_back(
             (message->icon == MessageIcon::Critical ? "critical " : "exclamation ") +

@@ -17,7 +17,7 @@
 namespace Kestrov::Testing {
 
 struct MemoryOutputState {
-    enum class Step { None, Flush, Commit };
+    enum class Step { None, Flush, Commit, AfterCommit };
 
     // Set before the run.
     Step hold = Step::None; // the first call of this step waits for Release
@@ -82,6 +82,7 @@ class MemoryOutput : public OutputTarget {
         state_->committed = state_->written;
         state_->isCommitted = true;
         state_->changed.notify_all();
+        Hold(lock, MemoryOutputState::Step::AfterCommit); // in place, not yet returned
         return {};
     }
     void Abandon() override {

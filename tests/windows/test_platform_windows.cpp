@@ -426,12 +426,11 @@ TEST_CASE("an input changed while it is read is refused") {
         CHECK_ROW(row.name, {
             TempFolder folder;
             REQUIRE(WriteWholeFile(folder / L"set1.fen", WorkedExample));
-            FakeServices services;
-            InputFile input(services);
+            InputFile input;
             REQUIRE(!input.Open(folder / L"set1.fen").Failed());
             char buffer[8];
             std::size_t got = 0;
-            REQUIRE(!input.Read(buffer, sizeof buffer, got).Failed());
+            REQUIRE(!input.Read(buffer, sizeof buffer, got, {}).Failed());
             // Another program changes it: a later time, another size.
             const HANDLE other = CreateFileW((folder / L"set1.fen").c_str(), GENERIC_WRITE,
                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -450,7 +449,7 @@ TEST_CASE("an input changed while it is read is refused") {
             CloseHandle(other);
             SystemError error;
             do
-                error = input.Read(buffer, sizeof buffer, got);
+                error = input.Read(buffer, sizeof buffer, got, {});
             while (!error.Failed() && got > 0);
             CHECK_EQ(error.code, ERROR_FILE_INVALID);
             CHECK_EQ(error.description, "The file changed while it was read");
