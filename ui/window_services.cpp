@@ -3,8 +3,14 @@
 #include "window_services.h"
 #include "form1.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+
+#include <cstdlib>
+
+#include <xcb/xcb.h>
 
 namespace Kestrov {
 
@@ -18,7 +24,42 @@ QString FromUtf8(std::string_view text) {
     Platform::EndProcess(status);
 }
 
+// The window's session while its window lives, for a toolkit that ends the
+// process itself.
+WindowSession* liveSession = nullptr;
+
+// Qt ends the process with exit() when its X connection breaks, past the
+// window's own end: the runs are stopped and waited for first, so that none
+// writes after the window has gone or leaves a temporary.
+void StopRunsAtExit() {
+    if (liveSession)
+        liveSession->StopJobs();
+}
+
 } // namespace
+
+// Another X client destroyed the window (no close request comes): the
+// program ends as a close ends it.
+class WindowServices::WindowGone : public QAbstractNativeEventFilter {
+  public:
+    explicit WindowGone(WindowServices& services) : services_(services) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
+            return false;
+        const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+        if (services_.form_.testAttribute(Qt::WA_WState_Created) &&
+            destroyed->window == static_cast<xcb_window_t>(services_.form_.winId()))
+            services_.EndProgram(ExitWritten);
+        return false;
+    }
+
+  private:
+    WindowServices& services_;
+};
 
 WindowServices::WindowServices(Form1& form, Options options)
     : form_(form),
@@ -41,7 +82,18 @@ WindowServices::WindowServices(Form1& form, Options options)
                   QGuiApplication::sync();
               },
           .end = options.end ? std::move(options.end) : EndProcess,
-      }) {}
+      }),
+      windowGone_(std::make_unique<WindowGone>(*this)) {
+    QCoreApplication::instance()->installNativeEventFilter(windowGone_.get());
+    static const bool atExit = std::atexit(StopRunsAtExit) == 0;
+    (void)atExit;
+    liveSession = &session_;
+}
+
+WindowServices::~WindowServices() {
+    liveSession = nullptr;
+    QCoreApplication::instance()->removeNativeEventFilter(windowGone_.get());
+}
 
 void ShowMessageBox(const RunMessage& message, QWidget* parent) {
     const auto boxIcon =

@@ -5,6 +5,8 @@
 
 #include "window_session.h"
 
+#include <memory>
+
 class QWidget;
 
 namespace Kestrov {
@@ -19,7 +21,12 @@ class WindowServices {
         std::function<void(int status)> end;
     };
 
+    // The window's end by other programs is heard from then on: its window
+    // destroyed by another client ends the program as a close does, and an
+    // end of the process by the toolkit itself (its X connection lost) first
+    // stops every run and waits for it.
     WindowServices(Form1& form, Options options);
+    ~WindowServices();
 
     WindowSession& Session() { return session_; }
 
@@ -34,8 +41,11 @@ class WindowServices {
     OutputFormat Format() const { return session_.Format(); }
 
   private:
+    class WindowGone;
+
     Form1& form_;
     WindowSession session_;
+    std::unique_ptr<WindowGone> windowGone_;
 };
 
 // Shows a message as a modal box titled "Kestrov" over `parent` (or none).

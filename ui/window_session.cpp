@@ -67,6 +67,14 @@ void WindowSession::Finished(std::uint64_t id, const RunReport& report) {
         RequestEnd(report.Status());
 }
 
+void WindowSession::StopJobs() {
+    if (!endStatus_)
+        endStatus_ = ExitWritten; // ends no program: the toolkit does
+    for (JobEntry& running : jobs_)
+        running.job->Stop();
+    jobs_.clear(); // each waits for its job
+}
+
 void WindowSession::RequestEnd(int status) {
     if (Ending())
         return;
@@ -74,7 +82,7 @@ void WindowSession::RequestEnd(int status) {
     for (JobEntry& running : jobs_)
         running.job->Stop();
     window_.close();
-    jobs_.clear(); // each waits for its job, which returns at its next block
+    jobs_.clear(); // each waits for its job
     window_.end(*endStatus_);
 }
 

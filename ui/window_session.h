@@ -56,6 +56,10 @@ class WindowSession {
     // first status asked for stands.
     void RequestEnd(int status = ExitWritten);
 
+    // The toolkit ends the process itself (its display connection lost):
+    // every job stops, and is waited for, with no window left to close.
+    void StopJobs();
+
     // True once the program has been asked to end.
     bool Ending() const { return endStatus_.has_value(); }
     // How many jobs are running.

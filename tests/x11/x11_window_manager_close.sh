@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# The window closed by a real window manager (openbox, under Xvfb) in
-# mid-run, with Alt+F4: as "Exit" does, the
-# run stops, the window goes and the program ends at once with status 0,
-# leaving the old .PGN as it was and no temporary, although its input has not
-# ended. The input is a FIFO the test keeps open, so the run cannot end by
-# itself meanwhile.
+# The window ended in mid-run, under a real window manager (openbox, under
+# Xvfb), in each way another program can end it: closed by the window
+# manager (Alt+F4), destroyed by another client (xdotool windowclose), or
+# its X connection killed (xdotool windowkill). Each time the run stops, the
+# window goes and the program ends (status 0 for a close, Qt's own status 1
+# for a broken connection), leaving the old .PGN as it was, no temporary and
+# no process, although its input has not ended. The input is a FIFO the
+# test keeps open, so the run cannot end by itself meanwhile; it is given
+# more than an output block, so that a temporary exists. The program runs
+# with the preload (PRELOAD) that refuses unnamed temporaries, as a file
+# system without them does: only so can a listing show one left behind.
 #
-# Usage: x11_window_manager_close.sh KESTROV
+# Usage: x11_window_manager_close.sh KESTROV PRELOAD
 set -euo pipefail
 
 program=$1
+preload=$2
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x11.sh"
@@ -35,6 +41,10 @@ wm_running() {
 eventually wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
 
 studies=$(cat "$(dirname "${BASH_SOURCE[0]}")/../../examples/studies.fen")
+# More than one output block (2 MiB) of input: a temporary is made with it.
+for ((copy = 0; copy < 40000; copy++)); do
+    printf '%s\r\n' "$studies"
+done >"$work/many.fen"
 
 # How the window manager is asked to close the window: its key binding
 # (Alt+F4); the same close is what its window menu and a taskbar ask for.
@@ -45,18 +55,31 @@ studies=$(cat "$(dirname "${BASH_SOURCE[0]}")/../../examples/studies.fen")
 close_with_keys() {
     xdotool key --clearmodifiers alt+F4
 }
+# Another client destroys the window: no close request, the window is gone.
+destroy_window() {
+    xdotool windowclose "$1" 2>/dev/null || true
+}
+# Another client kills the program's X connection.
+kill_connection() {
+    xdotool windowkill "$1" 2>/dev/null || true
+}
 
-for way in close_with_keys; do
+declare -A expected_status=([close_with_keys]=0 [destroy_window]=0 [kill_connection]=1)
+for way in close_with_keys destroy_window kill_connection; do
     folder="$work/$way"
     mkdir "$folder"
     mkfifo "$folder/given.fen"
     printf 'old output' >"$folder/GIVEN.PGN"
-    "$program" "$folder/given.fen" >"$work/kestrov.log" 2>&1 &
+    LD_PRELOAD="$preload" "$program" "$folder/given.fen" >"$work/kestrov.log" 2>&1 &
     kestrov_pid=$!
     pids+=("$kestrov_pid")
     # Opening the FIFO for writing waits until the program reads it.
     exec {writer}>"$folder/given.fen"
-    printf '%s\r\n' "$studies" >&"$writer"
+    cat "$work/many.fen" >&"$writer"
+    has_temporary() {
+        ls -A "$folder" | grep -q '^\.kestrov-'
+    }
+    eventually has_temporary || fail "$way: no temporary was made: $(ls -A "$folder")"
 
     eventually xdotool search --onlyvisible --name '^Kestrov$' >"$work/window" ||
         fail "no window titled Kestrov on $DISPLAY: $(cat "$work/kestrov.log" "$work/xvfb.log")"
@@ -72,7 +95,8 @@ for way in close_with_keys; do
     status=0
     wait "$kestrov_pid" || status=$?
     exec {writer}>&-
-    ((status == 0)) || fail "$way: status $status, not 0: $(cat "$work/kestrov.log")"
+    ((status == expected_status[$way])) ||
+        fail "$way: status $status, not ${expected_status[$way]}: $(cat "$work/kestrov.log")"
     [[ $(cat "$folder/GIVEN.PGN") == "old output" ]] || fail "$way: the old .PGN was replaced"
     [[ $(ls -A "$folder" | tr '\n' ' ') == "GIVEN.PGN given.fen " ]] ||
         fail "$way: left behind: $(ls -A "$folder")"
