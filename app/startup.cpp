@@ -42,10 +42,25 @@ constexpr char StandardFormatKey[] = "standardFormat";
 
 // The toolkit's arguments as a command line of their own, after the
 // program's name: the files and Kestrov's options are not Qt's to read.
+// A list of Qt platforms with "offscreen" last, unless it names a platform
+// without a display already: where none of the others can start, the window
+// module finds no display and says so, where Qt itself would abort.
+NativeString WithFallback(NativeString platforms) {
+    if (platforms.find("offscreen") == NativeString::npos &&
+        platforms.find("minimal") == NativeString::npos)
+        platforms += ";offscreen";
+    return platforms;
+}
+
 class ToolkitCommandLine {
   public:
     ToolkitCommandLine(const char* program, std::vector<NativeString> arguments)
         : arguments_(std::move(arguments)) {
+        // A platform asked for by name falls back to none, as one asked for
+        // in QT_QPA_PLATFORM does (PreparePlatform): Qt would abort without it.
+        for (std::size_t at = 0; at + 1 < arguments_.size(); ++at)
+            if (arguments_[at] == "-platform" || arguments_[at] == "--platform")
+                arguments_[at + 1] = WithFallback(arguments_[at + 1]);
         pointers_.push_back(const_cast<char*>(program));
         for (NativeString& argument : arguments_)
             pointers_.push_back(argument.data());
@@ -156,8 +171,10 @@ void WireWindow(Form1& form, WindowServices& services) {
 }
 
 void PreparePlatform(bool displayNamed) {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return; // the user chose
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) { // the user chose
+        qputenv("QT_QPA_PLATFORM", WithFallback(qgetenv("QT_QPA_PLATFORM").toStdString()).c_str());
+        return;
+    }
     if (!displayNamed && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
