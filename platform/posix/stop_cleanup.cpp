@@ -2,8 +2,8 @@
 //
 // The handler may only use async-signal-safe calls, so each file is kept as a
 // folder descriptor and a short name in a fixed slot, guarded by a lock-free
-// flag. Several slots, because a file dropped during a conversion starts a
-// second run inside the first.
+// flag. Several slots, because the window runs a job for each file dropped
+// on it, side by side.
 
 #include "platform.h"
 

@@ -17,7 +17,7 @@ namespace Kestrov::Platform {
 
 namespace {
 
-constexpr int SlotCount = 8; // a drop during a run starts a second run inside the first
+constexpr int SlotCount = 8; // a job for each file dropped on the window, side by side
 constexpr std::size_t MaxPathUnits = 32767; // the longest path Windows accepts
 
 enum SlotState : int { Free, Filling, Armed };
