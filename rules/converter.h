@@ -25,9 +25,7 @@ namespace Kestrov {
 
 // Where the line classifier stands between two lines. (What one line is, an
 // Ask or Event tag line among others, is LineStart below.) Only the names
-// count: the rules compare states, never their numbers, which are those a
-// debugger shows for the classifier's three states (a tag line handled, the
-// start of a file, a record written).
+// count: the rules compare states and never use their numbers.
 enum class ClassifierState : std::int16_t {
     ExpectPosition = 0,  // a tag line was handled; the next line with "/" is the position
     Initial = 5,         // no tag line and no position yet
