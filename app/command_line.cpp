@@ -12,10 +12,7 @@ namespace {
 
 constexpr std::string_view BatchSwitch = "/NOUI";
 
-bool Is(NativeView argument, std::string_view ascii) {
-    return std::equal(argument.begin(), argument.end(), ascii.begin(), ascii.end(),
-                      [](NativeChar unit, char c) { return unit == NativeChar(c); });
-}
+using Options::Is;
 
 std::string Utf8Of(NativeView argument) {
     return Platform::PathForDisplay(argument);

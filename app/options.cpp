@@ -8,12 +8,6 @@ namespace Kestrov::Options {
 
 namespace {
 
-// True when `text` is the ASCII `ascii`, code unit for code unit.
-bool Is(NativeView text, std::string_view ascii) {
-    return std::equal(text.begin(), text.end(), ascii.begin(), ascii.end(),
-                      [](NativeChar unit, char c) { return unit == NativeChar(c); });
-}
-
 bool StartsWith(NativeView text, std::string_view ascii) {
     return text.size() >= ascii.size() && Is(text.substr(0, ascii.size()), ascii);
 }
@@ -194,6 +188,11 @@ std::string Message(const Error& error) {
         return "option requires an argument -- '" + error.subject + "'";
     }
     return {};
+}
+
+bool Is(NativeView text, std::string_view ascii) {
+    return std::equal(text.begin(), text.end(), ascii.begin(), ascii.end(),
+                      [](NativeChar unit, char c) { return unit == NativeChar(c); });
 }
 
 } // namespace Kestrov::Options

@@ -81,6 +81,9 @@ struct Result {
 Result Read(const std::vector<NativeString>& arguments, std::span<const Option> table,
             std::span<const ToolkitOption> toolkit = {});
 
+// True when `text` is the ASCII `ascii`, code unit for code unit.
+bool Is(NativeView text, std::string_view ascii);
+
 // The message for a mistake (UTF-8), without the program's name. An unknown
 // option is "unknown option '--frob'"; the others say what getopt_long says.
 std::string Message(const Error& error);
