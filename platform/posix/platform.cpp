@@ -65,14 +65,17 @@ bool WaitForInput(const File& file, std::stop_token stop) {
     const int wake = ::eventfd(0, EFD_CLOEXEC);
     if (wake < 0)
         return !stop.stop_requested(); // then a read waits without it
-    const std::stop_callback ring(stop, [wake] {
-        const std::uint64_t one = 1;
-        (void)!::write(wake, &one, sizeof one);
-    });
-    pollfd waits[2] = {{.fd = Descriptor(file), .events = POLLIN, .revents = 0},
-                       {.fd = wake, .events = POLLIN, .revents = 0}};
-    // Ready, hung up or failed: a read tells which. Interrupted: look again.
-    while (!stop.stop_requested() && ::poll(waits, 2, -1) < 0 && errno == EINTR) {
+    {
+        // Gone before the eventfd is: its destruction waits for a call under way.
+        const std::stop_callback ring(stop, [wake] {
+            const std::uint64_t one = 1;
+            (void)!::write(wake, &one, sizeof one);
+        });
+        pollfd waits[2] = {{.fd = Descriptor(file), .events = POLLIN, .revents = 0},
+                           {.fd = wake, .events = POLLIN, .revents = 0}};
+        // Ready, hung up or failed: a read tells which. Interrupted: look again.
+        while (!stop.stop_requested() && ::poll(waits, 2, -1) < 0 && errno == EINTR) {
+        }
     }
     ::close(wake);
     return !stop.stop_requested();
