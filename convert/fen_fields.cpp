@@ -89,12 +89,15 @@ bool IsCastlingField(std::string_view field) {
 
 // The castling rights of a field, each kept when its king stands on its
 // first rank and its rook on the file the letter names, on the king's side
-// it names. Slots: white's king side, white's queen side, black's king side,
-// black's queen side; each holds the letter given, or 0. `chess960` tells
-// whether a kept right is one that standard chess does not know.
+// it names: K and Q the outermost rook on that side, as FEN readers take
+// them (X-FEN), a file letter that rook (Shredder-FEN). Slots: white's king
+// side, white's queen side, black's king side, black's queen side; each
+// holds the right as written, or 0: KQkq when every kept right is a rook in
+// its corner beside a king on the e file, else the rooks' files (white's in
+// upper case), and `chess960` tells which.
 void ReadCastling(std::string_view field, const Squares& squares, std::array<char, 4>& slots,
                   bool& chess960) {
-    std::array<char, 4> given{};
+    std::array<int, 4> rookFiles{};
     std::array<bool, 4> standard{};
     for (const char c : field) {
         if (c == '-')
@@ -114,35 +117,32 @@ void ReadCastling(std::string_view field, const Squares& squares, std::array<cha
         bool kingSide = false;
         if (upper == 'K' || upper == 'Q') {
             kingSide = upper == 'K';
-            if (kingFile == 5) { // standard chess: the rook in the corner
-                const int corner = kingSide ? 8 : 1;
-                rookFile = SquareOf(squares, corner, rank) == rook ? corner : 0;
-            } else { // X-FEN: the outermost rook on that side
-                for (int file = kingSide ? 8 : 1; file != kingFile; file += kingSide ? -1 : 1)
-                    if (SquareOf(squares, file, rank) == rook) {
-                        rookFile = file;
-                        break;
-                    }
-            }
+            for (int file = kingSide ? 8 : 1; file != kingFile; file += kingSide ? -1 : 1)
+                if (SquareOf(squares, file, rank) == rook) {
+                    rookFile = file;
+                    break;
+                }
         } else {
             const int file = upper - 'A' + 1;
             kingSide = file > kingFile;
             rookFile = file != kingFile && SquareOf(squares, file, rank) == rook ? file : 0;
         }
         const std::size_t slot = (white ? 0 : 2) + (kingSide ? 0 : 1);
-        if (rookFile == 0 || given[slot] != 0)
+        if (rookFile == 0 || rookFiles[slot] != 0)
             continue;
-        given[slot] = c;
+        rookFiles[slot] = rookFile;
         standard[slot] = kingFile == 5 && rookFile == (kingSide ? 8 : 1);
     }
     chess960 = false;
     for (std::size_t slot = 0; slot < 4; ++slot)
-        chess960 = chess960 || (given[slot] != 0 && !standard[slot]);
+        chess960 = chess960 || (rookFiles[slot] != 0 && !standard[slot]);
     std::size_t written = 0;
     slots = {};
     for (std::size_t slot = 0; slot < 4; ++slot)
-        if (given[slot] != 0)
-            slots[written++] = chess960 ? given[slot] : "KQkq"[slot];
+        if (rookFiles[slot] != 0)
+            slots[written++] =
+                !chess960 ? "KQkq"[slot]
+                          : static_cast<char>((slot < 2 ? 'A' : 'a') + rookFiles[slot] - 1);
 }
 
 // "-" (file 0) or a square on the third or sixth rank.

@@ -11,13 +11,14 @@
 // has just passed it, is dropped, since readers refuse them. What is missing
 // takes its usual value: "-", "-", "0" and "1".
 //
-// Castling rights are KQkq, or file letters as Shredder-FEN and X-FEN give
-// them for Chess960 (HAha: the files of the rooks). With the king on its
-// first square, K and Q mean the rooks in the corners; with the king on
-// another square of its first rank, the outermost rook on that side. Rights
-// that standard chess knows are written KQkq; a position whose kept rights
-// are not all such is a Chess960 position, and its rights are written as
-// they were given, white's before black's, the king's side first.
+// Castling rights are KQkq, or file letters as Shredder-FEN gives them for
+// Chess960 (HAha: the files of the rooks). K and Q mean the outermost rook
+// on that side of the king, as X-FEN and every FEN reader has it. Rights
+// that standard chess knows (a king on the e file, its rooks in the corners)
+// are written KQkq; a position with any other kept right is a Chess960
+// position, and all its rights are written as the rooks' files, white's
+// before black's, the king's side first, so that every reader that knows
+// Chess960 reads the same rights.
 
 #pragma once
 

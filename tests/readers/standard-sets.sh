@@ -3,7 +3,8 @@
 # --batch`, the examples, a realistic generated set of legal problems, the
 # small sets in sets/ (a plain list of boards, raw EPD, boards without side,
 # left-out lines, castling rights and en-passant squares that must be
-# dropped, Chess960) and two made here (control bytes, a long line), and
+# dropped, Chess960), two made here (control bytes, a long line) and the 960
+# start positions of Chess960 in X-FEN and in Shredder-FEN (make_chess960.py), and
 # leaves in $work:
 #   all.pgn     the outputs one after the other (each ends with a blank line)
 #   expected    one line per record, in order:
@@ -101,9 +102,12 @@ prepare_standard_sets() {
         cp "$source/tests/readers/sets/$set.fen" "$work/"
     done
     make_hostile_sets
+    python3 "$source/tests/readers/make_chess960.py" "$work" ||
+        fail "the Chess960 start positions could not be written"
     "$generator" "$work/problems.fen" "$work/problems.expected" "$problems" ||
         fail "the generator could not write the problem set"
-    local files=(studies training problems "${sets[@]}" control long)
+    local files=(studies training problems "${sets[@]}" control long chess960-xfen
+        chess960-shredder)
     # Only left-out.fen has lines without a board: one message, naming them.
     (cd "$work" && "$KESTROV_PROGRAM" --format=standard --batch --quiet \
         "${files[@]/%/.fen}") 2>"$work/converted" ||
@@ -120,7 +124,7 @@ instead of: $message"
         grep -v '^#' "$source/tests/readers/examples.expected"
         cat "$work/problems.expected"
         grep -v '^#' "$source/tests/readers/sets.expected"
-        cat "$work/control.expected" "$work/long.expected"
+        cat "$work/control.expected" "$work/long.expected" "$work/chess960.expected"
     } >"$work/expected"
     records=$(wc -l <"$work/expected")
 
