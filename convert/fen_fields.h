@@ -59,6 +59,14 @@ class FenFields {
     // Castling rights that only Chess960 knows were kept.
     bool Chess960() const { return chess960_; }
 
+    // Castling rights or an en-passant square given that were dropped.
+    bool CastlingDropped() const { return castlingDropped_; }
+    bool EnPassantDropped() const { return enPassantDropped_; }
+
+    // The board's squares, a8 to h1, a blank for an empty one.
+    using Squares = std::array<char, 64>;
+    const Squares& BoardSquares();
+
     // The FEN after a successful Read.
     std::string_view Text();
 
@@ -70,6 +78,10 @@ class FenFields {
     bool chess960_ = false;
     bool halfMovesGiven_ = false;
     bool moveNumberGiven_ = false;
+    bool castlingDropped_ = false;
+    bool enPassantDropped_ = false;
+    bool squaresRead_ = false;
+    Squares squares_;
     std::array<char, 4> castling_{}; // the rights written, in order; 0 ends them
     int passedFile_ = 0;             // of the en-passant square; 0: none
     int passedRank_ = 0;

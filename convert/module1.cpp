@@ -52,6 +52,7 @@ struct Conversion {
     RunOutcome outcome;
     SystemError error;         // for RunOutcome::Failed
     LeftOutLines leftOut = {}; // position lines without a valid board
+    WarnedLines warned = {};   // lines written with a warning
 };
 
 Conversion Failure(SystemError error) {
@@ -128,12 +129,12 @@ Conversion Convert(NativeView path, RunServices& services, const RunOptions& opt
     }
 
     if (values.pgnText.Size() < MinimumOutputLength)
-        return {RunOutcome::NothingToConvert, {}, values.leftOut};
+        return {RunOutcome::NothingToConvert, {}, values.leftOut, values.warned};
     if (SystemError error = output.Commit(values.pgnText.Pending()); error.Failed())
         return Failure(std::move(error));
     if (output.Stopped())
         return Stopped(input, output);
-    return {RunOutcome::Written, {}, values.leftOut};
+    return {RunOutcome::Written, {}, values.leftOut, values.warned};
 }
 
 } // namespace
@@ -178,7 +179,8 @@ RunReport ConvertFile(NativeView inputPath, RunServices& services, const RunOpti
     return {.outcome = conversion.outcome,
             .error = std::move(conversion.error),
             .positionsLeftOut = conversion.leftOut.total,
-            .leftOut = conversion.leftOut};
+            .leftOut = conversion.leftOut,
+            .warned = conversion.warned};
 }
 
 } // namespace Kestrov::Module1
