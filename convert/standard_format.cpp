@@ -213,9 +213,13 @@ void ApplyPositionLine(ConverterValues& values, std::string_view line) {
     FenFields fen;
     const bool players = values.whiteLine && values.blackLine;
     const std::string_view marker = players ? std::string_view() : values.sideMarker;
-    values.sideMarker = {};
-    values.whiteLine = values.blackLine = false;
-    values.positionSinceTag = true;
+    // A line that is meant as a position, written or left out, uses up the
+    // White and Black lines before it.
+    const auto usedUp = [&values] {
+        values.sideMarker = {};
+        values.whiteLine = values.blackLine = false;
+        values.positionSinceTag = true;
+    };
     if (const BoardFault fault = fen.Read(line, marker != " b"); fault != BoardFault::None) {
         // Only a first field with a "/" was meant as a board.
         std::size_t start = 0;
@@ -224,10 +228,13 @@ void ApplyPositionLine(ConverterValues& values, std::string_view line) {
         std::size_t end = start;
         while (end < line.size() && !IsBlank(line[end]) && line[end] != '/')
             ++end;
-        if (end < line.size() && line[end] == '/')
+        if (end < line.size() && line[end] == '/') {
             values.leftOut.Add(fault, values.lineNumber);
+            usedUp();
+        }
         return;
     }
+    usedUp();
 
     // What PGN readers will refuse, or what was dropped for them.
     PositionFaults faults = BoardFaults({fen.BoardSquares().data(), 64}, fen.WhiteToMove());
