@@ -37,23 +37,29 @@ std::string_view Unquoted(std::string_view text) {
 
 // A value as PGN reads a string: "\"" a double quote and "\\" a backslash;
 // any other backslash stands for itself. Text that is not UTF-8 is read as
-// Windows-1252. `out` receives the value in UTF-8.
-void ReadString(std::string& out, std::string_view value) {
-    std::string unescaped;
+// Windows-1252. Returns the value in UTF-8: the text itself where it is
+// that already, else what `room` holds.
+std::string_view ReadString(std::string& room, std::string_view value) {
     if (value.find('\\') != std::string_view::npos) {
+        std::string unescaped;
         for (std::size_t at = 0; at < value.size(); ++at) {
             if (value[at] == '\\' && at + 1 < value.size() &&
                 (value[at + 1] == '"' || value[at + 1] == '\\'))
                 ++at;
             unescaped += value[at];
         }
-        value = unescaped;
+        room.clear();
+        if (IsUtf8(unescaped))
+            room = std::move(unescaped);
+        else
+            AppendWindows1252AsUtf8(room, unescaped);
+        return room;
     }
-    out.clear();
     if (IsUtf8(value))
-        out.append(value);
-    else
-        AppendWindows1252AsUtf8(out, value);
+        return value;
+    room.clear();
+    AppendWindows1252AsUtf8(room, value);
+    return room;
 }
 
 // The bytes a tag value cannot hold as they are.
@@ -352,45 +358,48 @@ void ApplyTagLine(ConverterValues& values, std::string_view line) {
     }
     const bool event = tag.name == "Event" || tag.name == "Ask";
     const std::string_view name = event ? std::string_view("Event") : tag.name;
-    std::string& value = values.decoded;
+    std::string_view value = tag.value;
+    std::string rewritten;
     if (tag.name == "Ask") {
-        std::string rewritten;
-        AskAsEventPieces(tag.value, [&rewritten](std::string_view part) { rewritten += part; });
-        ReadString(value, rewritten);
-    } else {
-        ReadString(value, tag.value);
+        AskAsEventPieces(value, [&rewritten](std::string_view part) { rewritten += part; });
+        value = rewritten;
     }
-    std::string escaped;
-    if (!AppendTagValue(escaped, value, ValueRoom(name)))
-        values.warned.AddCut(values.lineNumber);
+    value = ReadString(values.decoded, value);
+    // Escaped, into the string that keeps it.
+    const auto keep = [&](std::string& kept) {
+        kept.clear();
+        if (!AppendTagValue(kept, value, ValueRoom(name)))
+            values.warned.AddCut(values.lineNumber);
+    };
 
     if (event) {
-        values.eventValue = escaped;
+        keep(values.eventValue);
         // A new Event drops the tags of the headers before this one.
         std::erase_if(values.carriedTags,
                       [&values](const CarriedTag& kept) { return kept.header != values.header; });
     } else if (name == "White") {
         values.sideMarker = " w";
         values.whiteLine = true;
-        values.whitePlayer = escaped.empty() ? "?" : escaped;
+        keep(values.whitePlayer);
+        if (values.whitePlayer.empty())
+            values.whitePlayer = "?";
     } else if (name == "Black") {
         values.sideMarker = " b";
         values.blackLine = true;
-        values.blackPlayer = escaped.empty() ? "?" : escaped;
+        keep(values.blackPlayer);
+        if (values.blackPlayer.empty())
+            values.blackPlayer = "?";
     } else if (name != "Result" && name != "FEN" && name != "SetUp" && name != "Variant") {
         // The record's own: its result, its position and its variant.
-        const auto at = std::lower_bound(
+        auto at = std::lower_bound(
             values.carriedTags.begin(), values.carriedTags.end(), name,
             [](const CarriedTag& kept, std::string_view wanted) { return kept.name < wanted; });
-        if (escaped.empty()) {
-            if (at != values.carriedTags.end() && at->name == name)
-                values.carriedTags.erase(at);
-            return;
-        }
-        if (at != values.carriedTags.end() && at->name == name)
-            *at = {std::string(name), std::move(escaped), values.header};
-        else
-            values.carriedTags.insert(at, {std::string(name), std::move(escaped), values.header});
+        if (at == values.carriedTags.end() || at->name != name)
+            at = values.carriedTags.insert(at, {std::string(name), {}, values.header});
+        at->header = values.header;
+        keep(at->value);
+        if (at->value.empty())
+            values.carriedTags.erase(at);
     }
 }
 

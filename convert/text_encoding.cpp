@@ -3,6 +3,7 @@
 #include "text_encoding.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace Kestrov {
 
@@ -21,6 +22,14 @@ constexpr char16_t High[32] = {
 bool IsUtf8(std::string_view text) {
     const auto* at = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = at + text.size();
+    // ASCII, the most common text, eight bytes at a time.
+    while (end - at >= 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, at, 8);
+        if ((eight & 0x8080808080808080u) != 0)
+            break;
+        at += 8;
+    }
     while (at != end) {
         if (*at < 0x80) {
             ++at;
