@@ -79,7 +79,7 @@ ExitStatus RunBatchFiles(const Invocation& invocation, bool terminal, const Line
             write(MessageLine(path, "written as " + PathInMessage(Module1::OutputPathFor(path))));
         if (const std::optional<RunMessage> message = report.Message())
             write(MessageLine(path, *message));
-        worst = std::max(worst, report.Status());
+        worst = WorseStatus(worst, report.Status());
     }
     return worst;
 }

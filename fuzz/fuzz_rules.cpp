@@ -9,7 +9,8 @@
 //
 // The same lines go through the rules in the standard format: every line
 // that is no tag line and whose first field is a board writes one record of
-// its fixed shape, and a line whose first field holds a "/" but is no board is
+// its shape (the Seven Tag Roster, other tags in ASCII order, lines within
+// PGN's lengths), and a line whose first field holds a "/" but is no board is
 // counted as left out with its line number. Each standard record's FEN is
 // checked against the line: the same squares, a side that agrees with the
 // White tag and with the line or its marker, and fields a reader accepts.
@@ -329,14 +330,6 @@ std::string Unescaped(std::string_view value) {
     return plain;
 }
 
-std::string Blanked(std::string_view text) {
-    std::string blanked(text);
-    for (char& c : blanked)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = ' ';
-    return blanked;
-}
-
 // The rooks a castling right may name, as a reader of Chess960 takes it: a
 // file letter names the rook's file, K and Q (k and q) the outermost rook on
 // that side of the king; the king on its first rank, not on the rook's file.
@@ -369,56 +362,90 @@ bool CastlingRightHolds(char right, const std::string& squares, bool chess960) {
 }
 
 // One standard record, written for the position line `line`; `marker` is the
-// side a White or Black line gave it (empty: none); `eventLine` is the latest
-// Event or rewritten Ask line before it, with control characters as blanks:
-// the Event must come from it or from the line's own text.
+// side a lone White or Black line gave it (empty: none), `players` whether a
+// White and a Black line together named the players. The record is the
+// Seven Tag Roster, then other tags in ASCII order among which SetUp "1",
+// the FEN and at most a Chess960 Variant, each tag line within 255 bytes;
+// a blank line; then "*", or a comment before it in lines under 80 columns
+// (a word longer than that on a line of its own).
 void CheckStandardRecord(std::string_view record, std::string_view line, std::string_view marker,
-                         const std::string& eventLine) {
-    constexpr std::string_view Middle =
-        "\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n[White \"";
-    constexpr std::string_view Tail = "\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n";
-    constexpr std::string_view Variant = "[Variant \"Chess960\"]\r\n";
-    constexpr std::string_view SetUp = "[SetUp \"1\"]\r\n[FEN \"";
+                         bool players) {
     constexpr std::string_view End = "*\r\n\r\n";
     Check(record.starts_with("[Event \"") && record.ends_with(End), "a record of another shape",
           record);
-    const std::size_t middle = record.find(Middle);
-    Check(middle != std::string_view::npos, "a record without the roster", record);
-    const std::string_view event = record.substr(8, middle - 8);
-    std::string_view rest = record.substr(middle + Middle.size());
-    Check(rest.starts_with("White to move") || rest.starts_with("Black to move"),
-          "a White tag that states no side", record);
-    const bool whiteTag = rest.starts_with("White");
-    rest.remove_prefix(13);
-    Check(rest.starts_with(Tail), "a record without Black and Result in order", record);
-    rest.remove_prefix(Tail.size());
-    const bool chess960 = rest.starts_with(Variant);
-    if (chess960)
-        rest.remove_prefix(Variant.size());
-    Check(rest.starts_with(SetUp), "a record without SetUp and FEN in order", record);
-    rest.remove_prefix(SetUp.size());
-    const std::size_t fenEnd = rest.find("\"]\r\n\r\n");
-    Check(fenEnd != std::string_view::npos, "a FEN tag without its end", record);
-    const std::string_view fen = rest.substr(0, fenEnd);
-    std::string_view movetext = rest.substr(fenEnd + 6, rest.size() - fenEnd - 6 - End.size());
+    const std::size_t headEnd = record.find("\r\n\r\n");
+    Check(headEnd != std::string_view::npos, "a record without its blank line", record);
+    std::vector<std::pair<std::string_view, std::string_view>> tags;
+    for (std::string_view head = record.substr(0, headEnd + 2); !head.empty();) {
+        const std::size_t lineEnd = head.find("\r\n");
+        const std::string_view tag = head.substr(0, lineEnd);
+        head.remove_prefix(lineEnd + 2);
+        Check(tag.size() <= 255, "a tag line over 255 bytes", tag);
+        const std::size_t nameEnd = tag.find(" \"");
+        Check(tag.starts_with('[') && tag.ends_with("\"]") && nameEnd != std::string_view::npos,
+              "a tag line of another shape", tag);
+        const std::string_view value = tag.substr(nameEnd + 2, tag.size() - nameEnd - 4);
+        (void)Unescaped(value); // escaped once, no control character, not empty
+        tags.emplace_back(tag.substr(1, nameEnd - 1), value);
+    }
+    constexpr std::string_view Roster[] = {"Event", "Site",  "Date",  "Round",
+                                           "White", "Black", "Result"};
+    Check(tags.size() >= 9, "a record with too few tags", record);
+    for (std::size_t i = 0; i < std::size(Roster); ++i)
+        Check(tags[i].first == Roster[i], "the Seven Tag Roster out of order", record);
+    Check(tags[6].second == "*", "a result other than *", record);
+    std::string_view fen;
+    bool chess960 = false;
+    bool setUp = false;
+    for (std::size_t i = std::size(Roster); i < tags.size(); ++i) {
+        Check(i == std::size(Roster) || tags[i - 1].first < tags[i].first,
+              "tags after the roster out of ASCII order", record);
+        if (tags[i].first == "FEN")
+            fen = tags[i].second;
+        setUp = setUp || (tags[i].first == "SetUp" && tags[i].second == "1");
+        if (tags[i].first == "Variant") {
+            Check(tags[i].second == "Chess960", "a Variant other than Chess960", record);
+            chess960 = true;
+        }
+    }
+    Check(setUp && !fen.empty(), "a record without SetUp and FEN", record);
+    const std::string_view whiteValue = tags[4].second;
+    if (!players)
+        Check(whiteValue == "White to move" || whiteValue == "Black to move",
+              "a White tag that states no side", record);
+    const bool whiteTag = whiteValue == "White to move";
+
+    std::string_view movetext =
+        record.substr(headEnd + 4, record.size() - headEnd - 4 - End.size());
     if (!movetext.empty()) {
         Check(movetext.starts_with('{') && movetext.ends_with("} ") && movetext.size() > 3,
               "movetext other than a comment before the result", movetext);
         const std::string_view comment = movetext.substr(1, movetext.size() - 3);
         Check(comment.find('}') == std::string_view::npos &&
-                  std::none_of(
-                      comment.begin(), comment.end(),
-                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
+                  std::none_of(comment.begin(), comment.end(),
+                               [](char c) {
+                                   return (static_cast<unsigned char>(c) < 0x20 && c != '\r' &&
+                                           c != '\n') ||
+                                          c == 0x7f;
+                               }),
               "a comment with a closing brace or a control character", comment);
+        for (std::string_view rest = record.substr(headEnd + 4); !rest.empty();) {
+            const std::size_t lineEnd = rest.find("\r\n");
+            std::string_view text = rest.substr(0, lineEnd);
+            rest.remove_prefix(lineEnd + 2);
+            if (text.size() <= 79)
+                continue;
+            if (text.starts_with('{'))
+                text.remove_prefix(1);
+            if (text.ends_with("} *"))
+                text.remove_suffix(3);
+            Check(text.find(' ') == std::string_view::npos,
+                  "a comment line over 79 bytes that could be broken", text);
+        }
     }
 
-    const std::string value = Unescaped(event);
-    const std::string blankedLine = Blanked(line);
-    Check(value == "?" || Contains(eventLine, value) || Contains(blankedLine, value),
-          "an Event that neither the Event line nor the position line holds", event);
-
     const std::vector<std::string_view> fields = Fields(fen);
-    const std::vector<std::string_view> given = Fields(line.substr(0, LongLineHead));
+    const std::vector<std::string_view> given = Fields(line);
     Check(fields.size() == 6 && fen.find_first_of("\t\"\\") == std::string_view::npos &&
               fen.find("  ") == std::string_view::npos && !fen.starts_with(' ') &&
               !fen.ends_with(' '),
@@ -432,7 +459,7 @@ void CheckStandardRecord(std::string_view record, std::string_view line, std::st
     const bool sideGiven = side == "w" || side == "b" || side == "W" || side == "B";
     const bool white = sideGiven ? (side == "w" || side == "W") : marker != " b";
     Check(fields[1] == (white ? "w" : "b"), "a side other than the line's or the marker's", fen);
-    Check(whiteTag == (fields[1] == "w"), "the White tag contradicts the FEN", fen);
+    Check(players || whiteTag == (fields[1] == "w"), "the White tag contradicts the FEN", fen);
 
     const auto at = [&squares](int file, int rank) {
         return squares[static_cast<std::size_t>((8 - rank) * 8 + file - 1)];
@@ -459,38 +486,47 @@ void CheckStandardRecord(std::string_view record, std::string_view line, std::st
           "a half-move clock or move number a reader refuses", fen);
 }
 
+// A tag line's name: what follows "[" up to a blank, a double quote or "]".
+std::string_view TagName(std::string_view line) {
+    std::size_t end = 1;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '"' &&
+           line[end] != ']')
+        ++end;
+    return line.substr(1, end - 1);
+}
+
 // Runs the rules in the standard format: every line that is no tag line and
 // whose first field is a board writes one record; one whose first field holds
 // a "/" and is no board is counted, with its line number; nothing else writes
-// anything. Returns the standard text.
+// anything. A byte-order mark before the first line is skipped. Returns the
+// standard text.
 std::string RunStandard(const std::vector<std::string_view>& lines) {
     ConverterValues standard(nullptr, OutputText::DefaultBlock, OutputFormat::Standard);
     ResetConverter(standard);
-    std::string eventLine;
     std::string_view marker;
+    bool whiteLine = false;
+    bool blackLine = false;
     std::uint64_t number = 0;
-    for (const std::string_view line : lines) {
+    for (std::string_view line : lines) {
         ++number;
-        const std::string_view head = line.substr(0, LongLineHead);
-        const bool tagLine = line.starts_with('[');
-        // Only a tag named Event itself (or Ask, made Event) gives a value.
-        const std::string rewritten = IsAskTagLine(line) ? AskAsEvent(head) : std::string(head);
-        const bool eventName = rewritten.starts_with("[Event") &&
-                               (rewritten.size() == 6 || rewritten[6] == ' ' ||
-                                rewritten[6] == '\t' || rewritten[6] == '"' || rewritten[6] == ']');
-        if (eventName)
-            eventLine = Blanked(rewritten);
-        else if (line.starts_with("[White"))
-            marker = " w";
-        else if (line.starts_with("[Black"))
-            marker = " b";
         const std::uint64_t before = standard.pgnText.Size();
         const LeftOutLines leftOutBefore = standard.leftOut;
         ApplyRules(standard, line);
+        if (number == 1 && line.starts_with("\xef\xbb\xbf"))
+            line.remove_prefix(3);
+        const bool tagLine = line.starts_with('[');
+        // A tag line is known by its whole name.
+        if (tagLine && TagName(line) == "White") {
+            marker = " w";
+            whiteLine = true;
+        } else if (tagLine && TagName(line) == "Black") {
+            marker = " b";
+            blackLine = true;
+        }
         Check(standard.lineNumber == number, "a line not counted", line);
         const std::string_view added =
             standard.pgnText.Pending().substr(static_cast<std::size_t>(before));
-        const std::vector<std::string_view> fields = Fields(head);
+        const std::vector<std::string_view> fields = Fields(line);
         const std::string_view first = fields.empty() ? std::string_view() : fields[0];
         const bool board = !tagLine && !Squares(first).empty();
         const bool leftOut = standard.leftOut.total != leftOutBefore.total;
@@ -510,10 +546,13 @@ std::string RunStandard(const std::vector<std::string_view>& lines) {
         }
         Check(board != added.empty(), "a board without a record, or a record without a board",
               line);
+        const bool players = whiteLine && blackLine;
         if (board)
-            CheckStandardRecord(added, line, marker, eventLine);
-        if (board || leftOut)
+            CheckStandardRecord(added, line, players ? std::string_view() : marker, players);
+        if (board || leftOut) {
             marker = {};
+            whiteLine = blackLine = false;
+        }
     }
     return std::string(standard.pgnText.Pending());
 }

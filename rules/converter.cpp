@@ -16,18 +16,6 @@ bool HoldsWhiteMarker(std::string_view text) {
     return HoldsPair<WhiteMarker[0], WhiteMarker[1]>(text);
 }
 
-// Passes the line on, piece by piece, with every "Ask" turned into "Event",
-// left to right: to the output text, or to a string.
-template <typename Emit> void AskAsEventPieces(std::string_view line, Emit&& emit) {
-    constexpr std::string_view Ask = "Ask";
-    for (std::size_t at = line.find(Ask); at != std::string_view::npos; at = line.find(Ask)) {
-        emit(line.substr(0, at));
-        emit(std::string_view("Event"));
-        line.remove_prefix(at + Ask.size());
-    }
-    emit(line);
-}
-
 // What ApplyRules needs to know of a line it holds whole, found only when asked.
 struct MarksOfLine {
     std::string_view line;
@@ -85,9 +73,15 @@ void ResetConverter(ConverterValues& values) {
     values.sideMarker = {};
     values.askSeen = false;
     values.pgnText.Clear();
-    values.eventValue.clear();
     values.lineNumber = 0;
+    values.eventValue.clear();
+    values.carriedTags.clear();
+    values.header = 0;
+    values.positionSinceTag = values.whiteLine = values.blackLine = false;
+    values.whitePlayer.clear();
+    values.blackPlayer.clear();
     values.leftOut = {};
+    values.warned = {};
 }
 
 // Only tag names begin with "[": any other line can only be a position, and
@@ -123,7 +117,17 @@ void EndTagLine(ConverterValues& values, LineStart start) {
     values.state = ClassifierState::ExpectPosition;
 }
 
-// The standard format needs no more of a line than its first bytes.
+bool NeedsWholeLine(const ConverterValues& values) {
+    return values.format == OutputFormat::Standard;
+}
+
+void LeaveOutLongLine(ConverterValues& values) {
+    values.leftOut.AddTooLong(values.lineNumber);
+    values.sideMarker = {};
+    values.whiteLine = values.blackLine = false;
+}
+
+// The standard format gathers its lines whole itself (NeedsWholeLine).
 bool MayBeRecord(const ConverterValues& values) {
     return values.format == OutputFormat::Original &&
            (values.state == ClassifierState::Initial ||
@@ -173,38 +177,6 @@ void LineMarks::Add(std::string_view bytes) {
     semicolon = semicolon || HoldsAny<';'>(bytes);
     whiteMark = whiteMark || (endsInBlank_ && bytes.front() == 'w') || HoldsWhiteMarker(bytes);
     endsInBlank_ = bytes.back() == ' ';
-}
-
-void AskAsEvent::Append(OutputText& out, std::string_view piece) {
-    constexpr std::string_view Ask = "Ask";
-    // What waits is "A" or "As": an "Ask" only if this piece ends it.
-    if (!waiting_.empty()) {
-        const std::string_view rest = Ask.substr(waiting_.size());
-        if (piece.size() < rest.size() && rest.starts_with(piece)) {
-            waiting_ += piece;
-            return;
-        }
-        if (piece.starts_with(rest)) {
-            out.Append("Event");
-            piece.remove_prefix(rest.size());
-        } else {
-            out.Append(waiting_);
-        }
-        waiting_.clear();
-    }
-    for (std::size_t at = piece.find(Ask); at != std::string_view::npos; at = piece.find(Ask)) {
-        out.Append(piece.substr(0, at));
-        out.Append("Event");
-        piece.remove_prefix(at + Ask.size());
-    }
-    const std::size_t keep = piece.ends_with("As") ? 2 : piece.ends_with('A') ? 1 : 0;
-    out.Append(piece.substr(0, piece.size() - keep));
-    waiting_ = piece.substr(piece.size() - keep);
-}
-
-void AskAsEvent::Finish(OutputText& out) {
-    out.Append(waiting_);
-    waiting_.clear();
 }
 
 } // namespace Kestrov

@@ -13,49 +13,13 @@
 
 #pragma once
 
-#include "left_out.h"
-#include "output_text.h"
+#include "ask_as_event.h"
+#include "converter_values.h"
 
-#include <cstdint>
 #include <functional>
-#include <string>
 #include <string_view>
 
 namespace Kestrov {
-
-// Where the line classifier stands between two lines. (What one line is, an
-// Ask or Event tag line among others, is LineStart below.) Only the names
-// count: the rules compare states and never use their numbers.
-enum class ClassifierState : std::int16_t {
-    ExpectPosition = 0,  // a tag line was handled; the next line with "/" is the position
-    Initial = 5,         // no tag line and no position yet
-    PositionWritten = 7, // a record was written; positions wait for the next tag line
-};
-
-// What a run writes for each record.
-enum class OutputFormat {
-    Original, // the format stored files and other programs rely on
-    Standard, // PGN as the standard has it, for other PGN readers
-};
-
-// The values one conversion run keeps between lines.
-struct ConverterValues {
-    explicit ConverterValues(OutputSink* sink = nullptr,
-                             std::size_t blockSize = OutputText::DefaultBlock,
-                             OutputFormat chosen = OutputFormat::Original,
-                             std::pmr::memory_resource* memory = std::pmr::get_default_resource())
-        : pgnText(sink, blockSize, memory), format(chosen) {}
-
-    ClassifierState state = ClassifierState::Initial;
-    std::string_view sideMarker; // "", " w" or " b": appended to the next position
-    bool askSeen = false;        // an Ask tag line was met; never cleared within a file
-    OutputText pgnText;          // the output so far
-
-    OutputFormat format;          // chosen for the run; a reset keeps it
-    std::string eventValue;       // Standard: the games' Event as read; empty: none
-    std::uint64_t lineNumber = 0; // the lines met so far, the current one included
-    LeftOutLines leftOut;         // Standard: position lines that held no board
-};
 
 // Starts a new file: every value but the format back to its start value.
 void ResetConverter(ConverterValues& values);
@@ -64,9 +28,10 @@ void ResetConverter(ConverterValues& values);
 void ApplyRules(ConverterValues& values, std::string_view line);
 
 // The same rules in steps, for a line too long to be held whole; the result
-// is byte for byte that of ApplyRules on the whole line. (The standard format
-// reads no more than a line's first LongLineHead bytes in either case.) The
-// caller counts the line in `lineNumber` when it begins.
+// is byte for byte that of ApplyRules on the whole line. The caller counts
+// the line in `lineNumber` when it begins. The standard format needs every
+// line whole (NeedsWholeLine): the caller gathers it and hands it over as the
+// head of EndOtherLine, or calls LeaveOutLongLine when it cannot.
 //
 // StartLine looks at the line's first bytes (at least as many as "[Event"
 // has). An Ask or Event tag line is known from them: its bytes, as they
@@ -76,6 +41,8 @@ void ApplyRules(ConverterValues& values, std::string_view line);
 // its bytes come, and EndOtherLine decides, given the line's first bytes,
 // calling writeLine to copy the line's bytes when it is written as a record.
 inline constexpr std::size_t LongLineHead = 4096;
+bool NeedsWholeLine(const ConverterValues& values);
+void LeaveOutLongLine(ConverterValues& values);
 enum class LineStart { Ignored, AskTag, EventTag, Other };
 
 struct LineMarks {
@@ -99,16 +66,5 @@ void EndTagLine(ConverterValues& values, LineStart start);
 bool MayBeRecord(const ConverterValues& values);
 void EndOtherLine(ConverterValues& values, std::string_view head, const LineMarks& marks,
                   const std::function<void(OutputText&)>& writeLine);
-
-// Copies text with every "Ask" turned into "Event", left to right, when the
-// text comes in pieces: an "A" or "As" at the end of a piece waits for the next.
-class AskAsEvent {
-  public:
-    void Append(OutputText& out, std::string_view piece);
-    void Finish(OutputText& out); // the line's end: what waited is copied as it is
-
-  private:
-    std::string waiting_;
-};
 
 } // namespace Kestrov

@@ -2,6 +2,7 @@
 
 #include "fen_fields.h"
 #include "byte_search.h"
+#include "line_text.h"
 
 #include <cstring>
 
@@ -13,18 +14,6 @@ constexpr char Empty = ' ';
 
 bool IsDigit(char c) {
     return c >= '1' && c <= '8';
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 // The next field of the line from `at`: after any blanks, a run of
@@ -48,9 +37,9 @@ std::string_view FirstField(const char*& at, const char* end) {
     return {start, static_cast<std::size_t>(at - start)};
 }
 
-// The squares of a board in its shortest form, a8 to h1; Empty for nothing.
-using Squares = std::array<char, 64>;
+using Squares = FenFields::Squares;
 
+// The squares of a board in its shortest form, a8 to h1; Empty for nothing.
 Squares SquaresOf(std::string_view board) {
     Squares squares;
     squares.fill(Empty);
@@ -89,12 +78,17 @@ bool IsCastlingField(std::string_view field) {
 
 // The castling rights of a field, each kept when its king stands on its
 // first rank and its rook on the file the letter names, on the king's side
-// it names. Slots: white's king side, white's queen side, black's king side,
-// black's queen side; each holds the letter given, or 0. `chess960` tells
-// whether a kept right is one that standard chess does not know.
+// it names: K and Q the outermost rook on that side, as FEN readers take
+// them (X-FEN), a file letter that rook (Shredder-FEN). Slots: white's king
+// side, white's queen side, black's king side, black's queen side; each
+// holds the right as written, or 0: KQkq when every kept right is a rook in
+// its corner beside a king on the e file, else the rooks' files (white's in
+// upper case), and `chess960` tells which.
+// `dropped` tells whether a right was given that is not kept.
 void ReadCastling(std::string_view field, const Squares& squares, std::array<char, 4>& slots,
-                  bool& chess960) {
-    std::array<char, 4> given{};
+                  bool& chess960, bool& dropped) {
+    dropped = false;
+    std::array<int, 4> rookFiles{};
     std::array<bool, 4> standard{};
     for (const char c : field) {
         if (c == '-')
@@ -107,42 +101,43 @@ void ReadCastling(std::string_view field, const Squares& squares, std::array<cha
         for (int file = 1; file <= 8 && kingFile == 0; ++file)
             if (SquareOf(squares, file, rank) == king)
                 kingFile = file;
-        if (kingFile == 0)
+        if (kingFile == 0) {
+            dropped = true;
             continue;
+        }
         const char upper = white ? c : static_cast<char>(c - 'a' + 'A');
         int rookFile = 0;
         bool kingSide = false;
         if (upper == 'K' || upper == 'Q') {
             kingSide = upper == 'K';
-            if (kingFile == 5) { // standard chess: the rook in the corner
-                const int corner = kingSide ? 8 : 1;
-                rookFile = SquareOf(squares, corner, rank) == rook ? corner : 0;
-            } else { // X-FEN: the outermost rook on that side
-                for (int file = kingSide ? 8 : 1; file != kingFile; file += kingSide ? -1 : 1)
-                    if (SquareOf(squares, file, rank) == rook) {
-                        rookFile = file;
-                        break;
-                    }
-            }
+            for (int file = kingSide ? 8 : 1; file != kingFile; file += kingSide ? -1 : 1)
+                if (SquareOf(squares, file, rank) == rook) {
+                    rookFile = file;
+                    break;
+                }
         } else {
             const int file = upper - 'A' + 1;
             kingSide = file > kingFile;
             rookFile = file != kingFile && SquareOf(squares, file, rank) == rook ? file : 0;
         }
         const std::size_t slot = (white ? 0 : 2) + (kingSide ? 0 : 1);
-        if (rookFile == 0 || given[slot] != 0)
+        if (rookFile == 0 || rookFiles[slot] != 0) {
+            dropped = true;
             continue;
-        given[slot] = c;
+        }
+        rookFiles[slot] = rookFile;
         standard[slot] = kingFile == 5 && rookFile == (kingSide ? 8 : 1);
     }
     chess960 = false;
     for (std::size_t slot = 0; slot < 4; ++slot)
-        chess960 = chess960 || (given[slot] != 0 && !standard[slot]);
+        chess960 = chess960 || (rookFiles[slot] != 0 && !standard[slot]);
     std::size_t written = 0;
     slots = {};
     for (std::size_t slot = 0; slot < 4; ++slot)
-        if (given[slot] != 0)
-            slots[written++] = chess960 ? given[slot] : "KQkq"[slot];
+        if (rookFiles[slot] != 0)
+            slots[written++] =
+                !chess960 ? "KQkq"[slot]
+                          : static_cast<char>((slot < 2 ? 'A' : 'a') + rookFiles[slot] - 1);
 }
 
 // "-" (file 0) or a square on the third or sixth rank.
@@ -261,6 +256,7 @@ BoardFault FenFields::Read(std::string_view line, bool whiteByDefault) {
     // after the last one read.
     whiteToMove_ = whiteByDefault;
     chess960_ = halfMovesGiven_ = moveNumberGiven_ = false;
+    castlingDropped_ = enPassantDropped_ = squaresRead_ = false;
     castling_ = {};
     passedFile_ = passedRank_ = 0;
     halfMoves_ = 0;
@@ -315,12 +311,23 @@ BoardFault FenFields::Read(std::string_view line, bool whiteByDefault) {
     if (moveNumber_ == 0) // moves are numbered from 1
         moveNumber_ = 1;
     if (castling != "-" || passedFile_ != 0) {
-        const Squares squares = SquaresOf(board);
-        ReadCastling(castling, squares, castling_, chess960_);
-        if (passedFile_ != 0 && !PossibleEnPassant(passedFile_, passedRank_, whiteToMove_, squares))
+        squares_ = SquaresOf(board);
+        squaresRead_ = true;
+        ReadCastling(castling, squares_, castling_, chess960_, castlingDropped_);
+        if (passedFile_ != 0 &&
+            !PossibleEnPassant(passedFile_, passedRank_, whiteToMove_, squares_)) {
             passedFile_ = passedRank_ = 0;
+            enPassantDropped_ = true;
+        }
     }
     return BoardFault::None;
+}
+
+const FenFields::Squares& FenFields::BoardSquares() {
+    if (!squaresRead_)
+        squares_ = SquaresOf({text_.data(), boardLength_});
+    squaresRead_ = true;
+    return squares_;
 }
 
 std::string_view FenFields::Text() {

@@ -11,13 +11,14 @@
 // has just passed it, is dropped, since readers refuse them. What is missing
 // takes its usual value: "-", "-", "0" and "1".
 //
-// Castling rights are KQkq, or file letters as Shredder-FEN and X-FEN give
-// them for Chess960 (HAha: the files of the rooks). With the king on its
-// first square, K and Q mean the rooks in the corners; with the king on
-// another square of its first rank, the outermost rook on that side. Rights
-// that standard chess knows are written KQkq; a position whose kept rights
-// are not all such is a Chess960 position, and its rights are written as
-// they were given, white's before black's, the king's side first.
+// Castling rights are KQkq, or file letters as Shredder-FEN gives them for
+// Chess960 (HAha: the files of the rooks). K and Q mean the outermost rook
+// on that side of the king, as X-FEN and every FEN reader has it. Rights
+// that standard chess knows (a king on the e file, its rooks in the corners)
+// are written KQkq; a position with any other kept right is a Chess960
+// position, and all its rights are written as the rooks' files, white's
+// before black's, the king's side first, so that every reader that knows
+// Chess960 reads the same rights.
 
 #pragma once
 
@@ -58,6 +59,14 @@ class FenFields {
     // Castling rights that only Chess960 knows were kept.
     bool Chess960() const { return chess960_; }
 
+    // Castling rights or an en-passant square given that were dropped.
+    bool CastlingDropped() const { return castlingDropped_; }
+    bool EnPassantDropped() const { return enPassantDropped_; }
+
+    // The board's squares, a8 to h1, a blank for an empty one.
+    using Squares = std::array<char, 64>;
+    const Squares& BoardSquares();
+
     // The FEN after a successful Read.
     std::string_view Text();
 
@@ -69,6 +78,10 @@ class FenFields {
     bool chess960_ = false;
     bool halfMovesGiven_ = false;
     bool moveNumberGiven_ = false;
+    bool castlingDropped_ = false;
+    bool enPassantDropped_ = false;
+    bool squaresRead_ = false;
+    Squares squares_;
     std::array<char, 4> castling_{}; // the rights written, in order; 0 ends them
     int passedFile_ = 0;             // of the en-passant square; 0: none
     int passedRank_ = 0;

@@ -1,26 +1,24 @@
 // Kestrov — the standard output format.
 
 #include "standard_format.h"
+#include "ask_as_event.h"
 #include "fen_fields.h"
+#include "line_text.h"
+#include "position_check.h"
+#include "text_encoding.h"
 
-#include <array>
-#include <cstring>
+#include <algorithm>
 #include <string>
 
 namespace Kestrov {
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
+// PGN's import format holds a line to 255 bytes; so does a tag line here.
+constexpr std::size_t MaxTagLine = 255;
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
+bool IsControl(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
 }
 
 // What stands between the first and the last double quote, as it is; without
@@ -37,20 +35,31 @@ std::string_view Unquoted(std::string_view text) {
     return text;
 }
 
-std::string AskRewritten(std::string_view line) {
-    constexpr std::string_view Ask = "Ask";
-    std::string rewritten;
-    for (std::size_t at = line.find(Ask); at != std::string_view::npos; at = line.find(Ask)) {
-        rewritten += line.substr(0, at);
-        rewritten += "Event";
-        line.remove_prefix(at + Ask.size());
+// A value as PGN reads a string: "\"" a double quote and "\\" a backslash;
+// any other backslash stands for itself. Text that is not UTF-8 is read as
+// Windows-1252. Returns the value in UTF-8: the text itself where it is
+// that already, else what `room` holds.
+std::string_view ReadString(std::string& room, std::string_view value) {
+    if (value.find('\\') != std::string_view::npos) {
+        std::string unescaped;
+        for (std::size_t at = 0; at < value.size(); ++at) {
+            if (value[at] == '\\' && at + 1 < value.size() &&
+                (value[at + 1] == '"' || value[at + 1] == '\\'))
+                ++at;
+            unescaped += value[at];
+        }
+        room.clear();
+        if (IsUtf8(unescaped))
+            room = std::move(unescaped);
+        else
+            AppendWindows1252AsUtf8(room, unescaped);
+        return room;
     }
-    rewritten += line;
-    return rewritten;
-}
-
-bool IsControl(char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    if (IsUtf8(value))
+        return value;
+    room.clear();
+    AppendWindows1252AsUtf8(room, value);
+    return room;
 }
 
 // The bytes a tag value cannot hold as they are.
@@ -61,27 +70,24 @@ constexpr std::array<bool, 256> TagSpecial = [] {
     return special;
 }();
 
-// Appends a tag value as PGN has it: a double quote or a backslash escaped
-// with a backslash, and a control character (which no tag value may hold)
-// as a blank. PGN holds a string to 255 bytes: a longer value is cut before
-// the character that would pass them (a UTF-8 character whole, so that the
-// cut leaves valid text valid).
-void AppendTagValue(std::string& out, std::string_view value) {
-    constexpr std::size_t MaxString = 255;
-    if (value.size() > MaxString / 2) { // escaped, it may pass the limit
+// Appends a value in UTF-8 as a tag holds it: a double quote or a backslash
+// escaped with a backslash, and a control character (which no tag value may
+// hold) as a blank, in at most `room` bytes. A longer value is cut before the
+// character that would pass them, a UTF-8 character whole. False when it is.
+bool AppendTagValue(std::string& out, std::string_view value, std::size_t room) {
+    bool whole = true;
+    if (value.size() > room / 2) { // escaped, it may pass the room
         std::size_t written = 0;
         std::size_t kept = 0;
         for (; kept < value.size(); ++kept) {
             written += value[kept] == '"' || value[kept] == '\\' ? 2 : 1;
-            if (written > MaxString)
+            if (written > room)
                 break;
         }
         if (kept < value.size()) {
-            const std::size_t cut = kept;
+            whole = false;
             while (kept > 0 && (static_cast<unsigned char>(value[kept]) & 0xc0) == 0x80)
                 --kept;
-            if (kept == 0) // no UTF-8 at all
-                kept = cut;
         }
         value = value.substr(0, kept);
     }
@@ -96,41 +102,52 @@ void AppendTagValue(std::string& out, std::string_view value) {
         out.append(special == '"' ? "\\\"" : special == '\\' ? "\\\\" : " ");
         value.remove_prefix(plain + 1);
     }
+    return whole;
 }
 
-// Keeps the value of an Event tag line for the games that follow, when the
-// tag's name is Event itself: a longer name such as EventDate gives no value.
-// The value is what stands between the first and the last double quote, as
-// it is; without quotes, the rest of the line less a closing "]". It is kept
-// as its games' tag will hold it, escaped once for all of them.
-void KeepEventValue(std::string& value, std::string_view line) {
-    constexpr std::string_view Name = "[Event";
-    std::string_view rest = line.substr(Name.size());
-    if (rest.size() >= 4 && rest.starts_with(" \"") && rest.ends_with("\"]")) { // most lines
-        value.clear();
-        AppendTagValue(value, Unquoted(rest.substr(1, rest.size() - 2)));
-        return;
-    }
-    if (!rest.empty() && !IsBlank(rest.front()) && rest.front() != '"' && rest.front() != ']')
-        return;
+// The room a value has in a tag line of the name: MaxTagLine less "[", the
+// name, " \"" and "\"]".
+std::size_t ValueRoom(std::string_view name) {
+    return MaxTagLine - 5 - name.size();
+}
+
+// A tag line: "[", a name of letters, digits and "_", then its value. The
+// value is what stands between the first and the last double quote; without
+// quotes, the rest of the line less a closing "]".
+struct TagLine {
+    std::string_view name; // empty: no tag line
+    std::string_view value;
+};
+
+TagLine ReadTagLine(std::string_view line) {
+    std::size_t end = 1;
+    while (end < line.size() && !IsBlank(line[end]) && line[end] != '"' && line[end] != ']')
+        ++end;
+    const std::string_view name = line.substr(1, end - 1);
+    for (const char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '_'))
+            return {};
+    std::string_view rest = line.substr(end);
+    if (rest.size() >= 4 && rest.starts_with(" \"") && rest.ends_with("\"]")) // most lines
+        return {name, Unquoted(rest.substr(1, rest.size() - 2))};
     rest = Trimmed(rest);
     if (rest.ends_with(']'))
         rest.remove_suffix(1);
-    value.clear();
-    AppendTagValue(value, Unquoted(Trimmed(rest)));
+    return {name, Unquoted(Trimmed(rest))};
 }
 
 // Appends comment text: a "}", which would end the comment, and a control
 // character as a blank.
-void AppendCommentText(OutputText& out, std::string_view text) {
+void AppendCommentText(std::string& out, std::string_view text) {
     while (!text.empty()) {
         std::size_t plain = 0;
         while (plain < text.size() && text[plain] != '}' && !IsControl(text[plain]))
             ++plain;
-        out.Append(text.substr(0, plain));
+        out.append(text.substr(0, plain));
         if (plain == text.size())
             break;
-        out.Append(" ");
+        out.append(" ");
         text.remove_prefix(plain + 1);
     }
 }
@@ -161,29 +178,55 @@ template <typename OnOperation> void ForEachOperation(std::string_view rest, OnO
     }
 }
 
-// The head of a game, up to its comment or result: its tags, the Event
-// value at most 255 bytes, and the FEN, whose length FenFields bounds.
-class GameHead {
-  public:
-    void Put(std::string_view part) {
-        std::memcpy(bytes_.data() + length_, part.data(), part.size());
-        length_ += part.size();
+// The tags after the Seven Tag Roster, in ASCII order: those carried from
+// the input, and the record's own FEN, SetUp and Variant among them.
+void AppendOtherTags(std::string& head, const std::vector<CarriedTag>& carried,
+                     std::string_view fen, bool chess960) {
+    struct Own {
+        std::string_view name;
+        std::string_view value;
+    };
+    const Own own[] = {{"FEN", fen}, {"SetUp", "1"}, {"Variant", "Chess960"}};
+    const std::size_t ownCount = chess960 ? 3 : 2;
+    std::size_t next = 0;
+    const auto put = [&head](std::string_view name, std::string_view value) {
+        head += '[';
+        head += name;
+        head += " \"";
+        head += value;
+        head += "\"]\r\n";
+    };
+    for (const CarriedTag& tag : carried) {
+        if (IsRosterTag(tag.name))
+            continue;
+        for (; next < ownCount && own[next].name < std::string_view(tag.name); ++next)
+            put(own[next].name, own[next].value);
+        put(tag.name, tag.value);
     }
-    std::string_view Text() const { return {bytes_.data(), length_}; }
+    for (; next < ownCount; ++next)
+        put(own[next].name, own[next].value);
+}
 
-  private:
-    static constexpr std::size_t MaxEventValue = 255;
-    static constexpr std::size_t MaxFixedText = 256; // tags, quotes and line ends
-    std::array<char, MaxFixedText + MaxEventValue + FenFields::MaxLength> bytes_;
-    std::size_t length_ = 0;
-};
+const CarriedTag* FindTag(const std::vector<CarriedTag>& carried, std::string_view name) {
+    for (const CarriedTag& tag : carried)
+        if (tag.name == name)
+            return &tag;
+    return nullptr;
+}
 
-// A line that is no tag line: a game, when its first field is a board. (Kept
-// apart from the tag lines, which need none of its room.)
+// A line that is no tag line: a game, when its first field is a board.
 void ApplyPositionLine(ConverterValues& values, std::string_view line) {
     FenFields fen;
-    if (const BoardFault fault = fen.Read(line, values.sideMarker != " b");
-        fault != BoardFault::None) {
+    const bool players = values.whiteLine && values.blackLine;
+    const std::string_view marker = players ? std::string_view() : values.sideMarker;
+    // A line that is meant as a position, written or left out, uses up the
+    // White and Black lines before it.
+    const auto usedUp = [&values] {
+        values.sideMarker = {};
+        values.whiteLine = values.blackLine = false;
+        values.positionSinceTag = true;
+    };
+    if (const BoardFault fault = fen.Read(line, marker != " b"); fault != BoardFault::None) {
         // Only a first field with a "/" was meant as a board.
         std::size_t start = 0;
         while (start < line.size() && IsBlank(line[start]))
@@ -193,14 +236,27 @@ void ApplyPositionLine(ConverterValues& values, std::string_view line) {
             ++end;
         if (end < line.size() && line[end] == '/') {
             values.leftOut.Add(fault, values.lineNumber);
-            values.sideMarker = {};
+            usedUp();
         }
         return;
     }
-    values.sideMarker = {};
+    usedUp();
 
-    // The operations: the clocks, the Event from "id", and whether any is
-    // left for the comment.
+    // What PGN readers will refuse, or what was dropped for them.
+    PositionFaults faults = BoardFaults({fen.BoardSquares().data(), 64}, fen.WhiteToMove());
+    if (fen.CastlingDropped())
+        faults |= FaultBit(PositionFault::CastlingDropped);
+    if (fen.EnPassantDropped())
+        faults |= FaultBit(PositionFault::EnPassantDropped);
+
+    // The operations, in UTF-8: the clocks, the Event from "id", and whether
+    // any is left for the comment.
+    std::string_view rest = fen.Rest();
+    if (!rest.empty() && !IsUtf8(rest)) {
+        values.decoded.clear();
+        AppendWindows1252AsUtf8(values.decoded, rest);
+        rest = values.decoded;
+    }
     std::string_view id;          // the Event it gives
     std::string_view idOperation; // the operation that gives it
     bool comment = false;
@@ -211,90 +267,179 @@ void ApplyPositionLine(ConverterValues& values, std::string_view line) {
             return ReadNumber(operands, number);
         return name == "id" && operation.data() == idOperation.data();
     };
-    ForEachOperation(fen.Rest(), [&](std::string_view operation, std::string_view name,
-                                     std::string_view operands) {
-        std::uint32_t number = 0;
-        if (name == "hmvc" && ReadNumber(operands, number)) {
-            fen.SetHalfMoves(number);
-        } else if (name == "fmvn" && ReadNumber(operands, number)) {
-            fen.SetMoveNumber(number);
-        } else if (name == "id" && idOperation.empty() && values.eventValue.empty() &&
-                   !Unquoted(operands).empty()) {
-            id = Unquoted(operands);
-            idOperation = operation;
-        } else {
-            comment = true;
-        }
-    });
+    ForEachOperation(
+        rest, [&](std::string_view operation, std::string_view name, std::string_view operands) {
+            std::uint32_t number = 0;
+            if (name == "hmvc" && ReadNumber(operands, number)) {
+                fen.SetHalfMoves(number);
+            } else if (name == "fmvn" && ReadNumber(operands, number)) {
+                fen.SetMoveNumber(number);
+            } else if (name == "id" && idOperation.empty() && values.eventValue.empty() &&
+                       !Unquoted(operands).empty()) {
+                id = Unquoted(operands);
+                idOperation = operation;
+            } else {
+                comment = true;
+            }
+        });
 
-    // The game up to its comment, put together here and appended at once.
-    std::string idValue; // the Event from "id", escaped
-    if (values.eventValue.empty())
-        AppendTagValue(idValue, id);
-    const std::string_view event = values.eventValue.empty() ? idValue : values.eventValue;
-    GameHead head;
-    head.Put("[Event \"");
-    head.Put(event.empty() ? "?" : event);
-    head.Put(fen.WhiteToMove()
-                 ? "\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n"
-                   "[White \"White to move\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n"
-                 : "\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n"
-                   "[White \"Black to move\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n");
-    if (fen.Chess960())
-        head.Put("[Variant \"Chess960\"]\r\n");
-    head.Put("[SetUp \"1\"]\r\n[FEN \"");
-    head.Put(fen.Text());
-    head.Put(comment ? "\"]\r\n\r\n" : "\"]\r\n\r\n*\r\n\r\n");
+    std::string& head = values.head;
+    head.clear();
+    head += "[Event \"";
+    if (!values.eventValue.empty()) {
+        head += values.eventValue;
+    } else if (!id.empty()) {
+        if (!AppendTagValue(head, id, ValueRoom("Event")))
+            values.warned.AddCut(values.lineNumber);
+    } else {
+        head += '?';
+    }
+    if (values.carriedTags.empty() && !players) { // most games
+        head += fen.WhiteToMove()
+                    ? "\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n"
+                      "[White \"White to move\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n[FEN \""
+                    : "\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n"
+                      "[White \"Black to move\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n[FEN \"";
+        head += fen.Text();
+        head += fen.Chess960() ? "\"]\r\n[SetUp \"1\"]\r\n[Variant \"Chess960\"]\r\n\r\n"
+                               : "\"]\r\n[SetUp \"1\"]\r\n\r\n";
+    } else {
+        const auto roster = [&](std::string_view name, std::string_view otherwise) {
+            const CarriedTag* tag = FindTag(values.carriedTags, name);
+            head += "\"]\r\n[";
+            head += name;
+            head += " \"";
+            head += tag != nullptr ? std::string_view(tag->value) : otherwise;
+        };
+        roster("Site", "?");
+        roster("Date", "????.??.??");
+        roster("Round", "?");
+        head += "\"]\r\n[White \"";
+        head += players             ? std::string_view(values.whitePlayer)
+                : fen.WhiteToMove() ? "White to move"
+                                    : "Black to move";
+        head += "\"]\r\n[Black \"";
+        head += players ? std::string_view(values.blackPlayer) : "?";
+        head += "\"]\r\n[Result \"*\"]\r\n";
+        AppendOtherTags(head, values.carriedTags, fen.Text(), fen.Chess960());
+        head += "\r\n";
+    }
+    if (faults != 0)
+        values.warned.Add(faults, values.lineNumber);
     OutputText& out = values.pgnText;
-    out.Append(head.Text());
-    if (!comment)
+    if (!comment) {
+        head += "*\r\n\r\n";
+        out.Append(head);
         return;
-    out.Append("{");
-    bool first = true;
-    ForEachOperation(fen.Rest(), [&](std::string_view operation, std::string_view name,
-                                     std::string_view operands) {
-        if (used(operation, name, operands))
-            return;
-        if (!first)
-            out.Append("; ");
-        first = false;
-        AppendCommentText(out, operation);
-    });
-    out.Append("} *\r\n\r\n");
+    }
+    out.Append(head);
+    std::string& text = values.comment;
+    text.clear();
+    ForEachOperation(
+        rest, [&](std::string_view operation, std::string_view name, std::string_view operands) {
+            if (used(operation, name, operands))
+                return;
+            if (!text.empty())
+                text += "; ";
+            AppendCommentText(text, operation);
+        });
+    AppendComment(out, text);
+}
+
+// Keeps what a tag line gives the games that follow it.
+void ApplyTagLine(ConverterValues& values, std::string_view line) {
+    const TagLine tag = ReadTagLine(line);
+    if (tag.name.empty())
+        return;
+    // The tag lines after a position begin a new header.
+    if (values.positionSinceTag) {
+        ++values.header;
+        values.positionSinceTag = false;
+    }
+    const bool event = tag.name == "Event" || tag.name == "Ask";
+    const std::string_view name = event ? std::string_view("Event") : tag.name;
+    std::string_view value = tag.value;
+    std::string rewritten;
+    if (tag.name == "Ask") {
+        AskAsEventPieces(value, [&rewritten](std::string_view part) { rewritten += part; });
+        value = rewritten;
+    }
+    value = ReadString(values.decoded, value);
+    // Escaped, into the string that keeps it.
+    const auto keep = [&](std::string& kept) {
+        kept.clear();
+        if (!AppendTagValue(kept, value, ValueRoom(name)))
+            values.warned.AddCut(values.lineNumber);
+    };
+
+    if (event) {
+        keep(values.eventValue);
+        // A new Event drops the tags of the headers before this one.
+        std::erase_if(values.carriedTags,
+                      [&values](const CarriedTag& kept) { return kept.header != values.header; });
+    } else if (name == "White") {
+        values.sideMarker = " w";
+        values.whiteLine = true;
+        keep(values.whitePlayer);
+        if (values.whitePlayer.empty())
+            values.whitePlayer = "?";
+    } else if (name == "Black") {
+        values.sideMarker = " b";
+        values.blackLine = true;
+        keep(values.blackPlayer);
+        if (values.blackPlayer.empty())
+            values.blackPlayer = "?";
+    } else if (name != "Result" && name != "FEN" && name != "SetUp" && name != "Variant") {
+        // The record's own: its result, its position and its variant.
+        auto at = std::lower_bound(
+            values.carriedTags.begin(), values.carriedTags.end(), name,
+            [](const CarriedTag& kept, std::string_view wanted) { return kept.name < wanted; });
+        if (at == values.carriedTags.end() || at->name != name)
+            at = values.carriedTags.insert(at, {std::string(name), {}, values.header});
+        at->header = values.header;
+        keep(at->value);
+        if (at->value.empty())
+            values.carriedTags.erase(at);
+    }
 }
 
 } // namespace
 
+bool IsRosterTag(std::string_view name) {
+    return name == "Site" || name == "Date" || name == "Round";
+}
+
+void AppendComment(OutputText& out, std::string_view text) {
+    constexpr std::size_t MaxColumns = 79;
+    out.Append("{");
+    std::size_t column = 1;
+    // Each line as long as it may be, cut at a blank; a word longer than a
+    // line stands whole on a line of its own.
+    while (column + text.size() + 3 > MaxColumns) { // "} *" ends the last
+        const std::size_t room = MaxColumns - column;
+        std::size_t cut = text.substr(0, room + 1).rfind(' ');
+        if (cut == std::string_view::npos || cut == 0)
+            cut = text.find(' ', std::max<std::size_t>(room, 1));
+        if (cut == std::string_view::npos)
+            break;
+        out.Append(text.substr(0, cut));
+        out.Append("\r\n");
+        text.remove_prefix(cut + 1);
+        column = 0;
+    }
+    out.Append(text);
+    out.Append("} *\r\n\r\n");
+}
+
 void ApplyStandardLine(ConverterValues& values, std::string_view line) {
+    if (values.lineNumber == 1 && line.starts_with(ByteOrderMark))
+        line.remove_prefix(ByteOrderMark.size());
     if (line.empty())
         return;
-    line = line.substr(0, LongLineHead);
-    if (line.front() != '[') {
+    if (line.front() == '[')
+        ApplyTagLine(values, line);
+    else
         ApplyPositionLine(values, line);
-        return;
-    }
-    if (line.size() < 4) // "[Ask" is the shortest name that counts
-        return;
-    switch (line[1]) {
-    case 'A':
-        if (line.starts_with("[Ask"))
-            KeepEventValue(values.eventValue, AskRewritten(line));
-        return;
-    case 'E':
-        if (line.starts_with("[Event"))
-            KeepEventValue(values.eventValue, line);
-        return;
-    case 'W':
-        if (line.starts_with("[White"))
-            values.sideMarker = " w";
-        return;
-    case 'B':
-        if (line.starts_with("[Black"))
-            values.sideMarker = " b";
-        return;
-    default:
-        return;
-    }
 }
 
 } // namespace Kestrov

@@ -2,6 +2,7 @@
 
 #include "long_line.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -10,8 +11,7 @@ namespace Kestrov {
 
 namespace {
 
-// What the rules read of a long line's start: its tag name, and in the
-// standard format an Event value or the FEN fields.
+// What the rules read of a long line's start: its tag name.
 constexpr std::size_t HeadBytes = LongLineHead;
 constexpr std::size_t CopyBlock = std::size_t{1} << 20;
 
@@ -41,6 +41,8 @@ SystemError LongLines::BeginLine(std::string_view head) {
     askAsEvent_ = {};
     copying_ = CopiesTagLine(values_, start_);
     keeping_ = start_ == LineStart::Other && MayBeRecord(values_);
+    whole_ = start_ == LineStart::Other && NeedsWholeLine(values_);
+    tooLong_ = false;
     kept_.clear();
     keptBytes_ = 0;
     (void)scratch_.Close(); // closing removes it, and a failure has nothing to lose
@@ -62,6 +64,15 @@ SystemError LongLines::AddPiece(std::string_view piece) {
             values_.pgnText.Append(piece);
         return {};
     case LineStart::Other:
+        if (whole_) {
+            const std::uint64_t limit = std::min<std::uint64_t>(WholeLineLimit, keptLimit_);
+            tooLong_ = tooLong_ || kept_.size() + piece.size() > limit;
+            if (tooLong_)
+                kept_ = {};
+            else
+                kept_.append(piece);
+            return {};
+        }
         marks_.Add(piece);
         return keeping_ ? Keep(piece) : SystemError{};
     }
@@ -82,7 +93,11 @@ SystemError LongLines::EndLine() {
         EndTagLine(values_, start_);
         break;
     case LineStart::Other:
-        EndOtherLine(values_, head_, marks_, [&](OutputText& out) { error = WriteKept(out); });
+        if (whole_ && tooLong_)
+            LeaveOutLongLine(values_);
+        else
+            EndOtherLine(values_, whole_ ? std::string_view(kept_) : std::string_view(head_),
+                         marks_, [&](OutputText& out) { error = WriteKept(out); });
         break;
     }
     start_ = LineStart::Ignored;

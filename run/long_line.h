@@ -11,6 +11,11 @@
 // Where nothing else bounds the line (a pipe or a device, which may never
 // end one), what is kept of it is bounded: beyond that the run fails, and the
 // scratch file goes, so that an endless line cannot fill the disk.
+//
+// The standard format reads every line whole: such a line is gathered in
+// memory up to WholeLineLimit bytes (or the bound above, when that is less)
+// and handed over whole; a longer one writes nothing, and the run names it
+// as left out.
 
 #pragma once
 
@@ -30,6 +35,8 @@ class LongLines : public LongLineSink {
     // The most kept of a line that nothing else bounds.
     static constexpr std::uint64_t KeptWithoutEnd = std::uint64_t{1} << 30;
     static constexpr std::uint64_t NoLimit = UINT64_MAX;
+    // The most of a line the standard format gathers.
+    static constexpr std::size_t WholeLineLimit = std::size_t{64} << 20;
 
     // `besidePath` names a file in the folder where a scratch file may go.
     // A line that may become a record is kept whole up to `keptLimit` bytes;
@@ -68,6 +75,8 @@ class LongLines : public LongLineSink {
     AskAsEvent askAsEvent_;
     bool copying_ = false; // an Ask or Event tag line copied as it comes
     bool keeping_ = false; // another line that may become a record
+    bool whole_ = false;   // a line gathered whole, in kept_
+    bool tooLong_ = false; // one longer than it may be
     std::string kept_;
     Platform::File scratch_;      // what outgrew kept_, in order after it
     std::uint64_t keptBytes_ = 0; // in kept_ and scratch_

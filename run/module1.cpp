@@ -52,6 +52,7 @@ struct Conversion {
     RunOutcome outcome;
     SystemError error;         // for RunOutcome::Failed
     LeftOutLines leftOut = {}; // position lines without a valid board
+    WarnedLines warned = {};   // lines written with a warning
 };
 
 Conversion Failure(SystemError error) {
@@ -122,13 +123,13 @@ Conversion Convert(NativeView path, RunServices& services, std::stop_token stop,
     }
 
     if (values.pgnText.Size() < MinimumOutputLength)
-        return {RunOutcome::NothingToConvert, {}, values.leftOut};
+        return {RunOutcome::NothingToConvert, {}, values.leftOut, values.warned};
     // The point of no return: once the writer has begun to put the file in
     // place it is written, and a stop that comes after changes nothing.
     bool committed = false;
     SystemError error = output.Commit(values.pgnText.Pending(), committed);
     if (committed)
-        return {RunOutcome::Written, {}, values.leftOut};
+        return {RunOutcome::Written, {}, values.leftOut, values.warned};
     if (error.Failed())
         return Failure(std::move(error));
     return Stopped;
@@ -173,7 +174,8 @@ RunReport ConvertFile(NativeView inputPath, RunServices& services, std::stop_tok
     return {.outcome = conversion.outcome,
             .error = std::move(conversion.error),
             .positionsLeftOut = conversion.leftOut.total,
-            .leftOut = conversion.leftOut};
+            .leftOut = conversion.leftOut,
+            .warned = conversion.warned};
 }
 
 } // namespace Kestrov::Module1

@@ -36,12 +36,17 @@ enum class RunOutcome {
 
 // The process exit status when the program ends.
 enum ExitStatus : int {
-    ExitWritten = 0,          // the output was written (or the user closed the window)
-    ExitRunFailure = 1,       // a run-time failure, reported as "Error ..."
-    ExitWrongExtension = 2,   // the path does not end in ".FEN"
-    ExitNothingToConvert = 3, // nothing recognised, no output written
-    ExitNoDisplay = 4,        // interactive mode without a display
+    ExitWritten = 0,            // the output was written (or the user closed the window)
+    ExitRunFailure = 1,         // a run-time failure, reported as "Error ..."
+    ExitWrongExtension = 2,     // the path does not end in ".FEN"
+    ExitNothingToConvert = 3,   // nothing recognised, no output written
+    ExitNoDisplay = 4,          // interactive mode without a display
+    ExitWrittenWithWarning = 5, // written, with lines left out or positions readers refuse
 };
+
+// The worse of two statuses, as a run of several files ends: any failure
+// outranks a warning, which outranks a plain success.
+ExitStatus WorseStatus(ExitStatus a, ExitStatus b);
 
 struct RunReport {
     RunOutcome outcome = RunOutcome::Written;
@@ -49,6 +54,7 @@ struct RunReport {
     // In the standard format: position lines not written, for want of a board.
     std::uint64_t positionsLeftOut = 0;
     LeftOutLines leftOut = {}; // the same, by fault, with their first line numbers
+    WarnedLines warned = {};   // lines written with a warning
 
     // The message to show once the run has returned, if any.
     std::optional<RunMessage> Message() const;
@@ -58,7 +64,8 @@ struct RunReport {
     ExitStatus Status() const;
 
   private:
-    std::optional<RunMessage> LeftOutMessage() const;
+    std::string LeftOutText() const;
+    std::string WarnedText() const;
 };
 
 } // namespace Kestrov

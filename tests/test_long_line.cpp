@@ -200,3 +200,35 @@ TEST_CASE("long lines: a line that may become a record is kept up to a limit, an
         CHECK_ROW(row.name, CHECK(Entries(folder.Path()).empty()));
     }
 }
+
+TEST_CASE("long lines: the standard format reads a line whole, or names it left out") {
+    const std::string operations = "id \"long\"; hmvc 5; c0 \"" + Repeated("x", 80) + "\";";
+    const std::string bytes = "[Event \"E\"]\r\n4k3/8/8/8/8/8/8/4K3 b - - " + operations +
+                              "\r\n4k3/8/8/8/8/8/8/4K3 w\r\n";
+    for (const std::uint64_t keptLimit : {LongLines::NoLimit, std::uint64_t{100}}) {
+        MemorySource source(bytes, 7);
+        LineReader reader(source, 7);
+        ConverterValues values(nullptr, OutputText::DefaultBlock, OutputFormat::Standard);
+        TempFolder folder;
+        LongLines longLines(values, folder.File("set1.fen"), 0, keptLimit);
+        reader.SetLongLineSink(&longLines, 20);
+        for (bool ended = false; !ended;) {
+            const SystemError error =
+                reader.ReadBlock([&](std::string_view line) { ApplyRules(values, line); }, ended);
+            REQUIRE(!error.Failed());
+        }
+        const std::string_view text = values.pgnText.Pending();
+        const auto& tooLong = values.leftOut.faults[LeftOutLines::TooLong];
+        if (keptLimit == LongLines::NoLimit) {
+            // Every operation kept: the clock, and the comment after the Event.
+            CHECK(text.find("[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 5 1\"]") != std::string_view::npos);
+            CHECK(text.find(Repeated("x", 80)) != std::string_view::npos);
+            CHECK_EQ(tooLong.count, 0u);
+        } else {
+            CHECK(text.find(" b - - ") == std::string_view::npos);
+            CHECK_EQ(tooLong.count, 1u);
+            CHECK_EQ(tooLong.firstLines[0], 2u);
+        }
+        CHECK(text.find("[FEN \"4k3/8/8/8/8/8/8/4K3 w - - 0 1\"]") != std::string_view::npos);
+    }
+}

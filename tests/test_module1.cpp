@@ -281,12 +281,12 @@ TEST_CASE("run: the standard format, chosen per run, counts the positions it lea
                                        "[Black \"Draw\"]\r\n8/8/8/8/8/8/5kq1/7K b - - 0 1\r\n";
     constexpr std::string_view Record1 =
         "[Event \"Study 1\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n"
-        "[White \"White to move\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n[SetUp \"1\"]\r\n"
-        "[FEN \"8/8/8/8/8/8/6k1/4K2R w - - 0 1\"]\r\n\r\n*\r\n\r\n";
+        "[White \"White to move\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n"
+        "[FEN \"8/8/8/8/8/8/6k1/4K2R w - - 0 1\"]\r\n[SetUp \"1\"]\r\n\r\n*\r\n\r\n";
     constexpr std::string_view Record2 =
         "[Event \"Study 2\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n"
-        "[White \"Black to move\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n[SetUp \"1\"]\r\n"
-        "[FEN \"8/8/8/8/8/8/5kq1/7K b - - 0 1\"]\r\n\r\n*\r\n\r\n";
+        "[White \"Black to move\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n"
+        "[FEN \"8/8/8/8/8/8/5kq1/7K b - - 0 1\"]\r\n[SetUp \"1\"]\r\n\r\n*\r\n\r\n";
     Module1::RunOptions standard = SmallBlocks;
     standard.format = OutputFormat::Standard;
     {
@@ -338,6 +338,14 @@ TEST_CASE("run: the standard format's message names the faults and the first lin
          "9 positions were left out: their lines hold no valid board (line 4: not eight ranks; "
          "lines 5, 7, 8, 9, 10 and 1 more: a rank not of eight squares; lines 1 and 3: a "
          "character that is no piece)."},
+        {"positions that readers refuse, and a tag value cut",
+         "8/8/8/8/8/8/8/8 w\r\n" + board + "[Site \"" + std::string(300, 's') +
+             "\"]\r\n8/8/8/8/8/8/8/4K2K w KQ\r\n8/8/8/8/8/8/5k2/4K2R b\r\n8/8\r\n",
+         "1 position was left out: its line holds no valid board (line 6: not eight ranks).\r\n"
+         "3 positions were written that PGN readers may refuse (lines 1 and 4: no king of a "
+         "side; line 4: more than one king of a side; line 5: the side not to move in check; "
+         "line 4: castling rights without king and rook on their squares, dropped). 1 tag "
+         "value was cut to fit a tag line of 255 bytes (line 3)."},
     };
     Module1::RunOptions standard = SmallBlocks;
     standard.format = OutputFormat::Standard;
@@ -350,6 +358,9 @@ TEST_CASE("run: the standard format's message names the faults and the first lin
         CHECK_ROW(row.name,
                   CHECK_EQ(report.Message() ? report.Message()->Text("\r\n") : "", row.message));
         CHECK_ROW(row.name, CHECK_EQ(report.positionsLeftOut, report.leftOut.total));
+        // A file written with a word on it ends with a status of its own.
+        CHECK_ROW(row.name, CHECK_EQ(report.Status(),
+                                     row.message.empty() ? ExitWritten : ExitWrittenWithWarning));
     }
 }
 
@@ -358,11 +369,14 @@ TEST_CASE("run: in the standard format, a file without a valid board has nothing
         const char* name;
         std::string input;
         std::uint64_t leftOut;
+        std::string named; // the lines the message names after its first; empty: none
     };
     const Row rows[] = {
         {"no board is valid", "[Event \"A long event name\"]\r\n8/8/8\r\n[Event \"B\"]\r\nx/y\r\n",
-         2},
-        {"Event lines only", "[Event \"A long event name\"]\r\n[Event \"B\"]\r\n", 0},
+         2,
+         "2 positions were left out: their lines hold no valid board (line 2: not eight ranks; "
+         "line 4: a character that is no piece)."},
+        {"Event lines only", "[Event \"A long event name\"]\r\n[Event \"B\"]\r\n", 0, ""},
     };
     Module1::RunOptions standard = SmallBlocks;
     standard.format = OutputFormat::Standard;
@@ -373,8 +387,9 @@ TEST_CASE("run: in the standard format, a file without a valid board has nothing
         const RunReport report = Convert(dir.File("bad.fen"), services, standard);
         CHECK_ROW(row.name, CHECK_EQ(report.Status(), ExitNothingToConvert));
         CHECK_ROW(row.name, CHECK_EQ(report.positionsLeftOut, row.leftOut));
-        CHECK_ROW(row.name,
-                  CHECK(!services.log.empty() && services.log.back() == NothingToConvert));
+        CHECK_ROW(row.name, CHECK_EQ(services.log.empty() ? "" : services.log.back(),
+                                     std::string(NothingToConvert) +
+                                         (row.named.empty() ? "" : "\r\n" + row.named)));
         CHECK_ROW(row.name, CHECK_EQ(Entries(dir.Path()), Names({"bad.fen"})));
     }
 }

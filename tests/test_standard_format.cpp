@@ -5,6 +5,7 @@
 #include "converter.h"
 #include "fen_fields.h"
 
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,24 +29,45 @@ Converted Convert(const Lines& lines) {
     return {std::string(values.pgnText.Pending()), values.leftOut.total};
 }
 
-// One record as the standard format writes it; `event` is given escaped.
+// One record as the standard format writes it; `event` and tag values are
+// given escaped. Tags named Site, Date, Round, White or Black give those of
+// the Seven Tag Roster; the others follow it with FEN, SetUp and Variant, in
+// ASCII order.
+struct Tag {
+    std::string name;
+    std::string value;
+};
+
 struct Record {
     std::string event;
     bool white;
     std::string fen;
-    std::string comment = {}; // before the result, without its braces
+    std::string comment = {}; // before the result, without its braces or line breaks
     bool chess960 = false;
+    std::vector<Tag> tags = {};
 };
 
 std::string Records(const std::vector<Record>& records) {
     std::string text;
     for (const Record& record : records) {
+        std::map<std::string, std::string> roster = {
+            {"Site", "?"},
+            {"Date", "????.??.??"},
+            {"Round", "?"},
+            {"White", record.white ? "White to move" : "Black to move"},
+            {"Black", "?"}};
+        std::map<std::string, std::string> others = {{"FEN", record.fen}, {"SetUp", "1"}};
+        if (record.chess960)
+            others["Variant"] = "Chess960";
+        for (const Tag& tag : record.tags)
+            (roster.contains(tag.name) ? roster : others)[tag.name] = tag.value;
         text += "[Event \"" + record.event + "\"]\r\n";
-        text += "[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n";
-        text += record.white ? "[White \"White to move\"]\r\n" : "[White \"Black to move\"]\r\n";
-        text += "[Black \"?\"]\r\n[Result \"*\"]\r\n";
-        text += record.chess960 ? "[Variant \"Chess960\"]\r\n" : "";
-        text += "[SetUp \"1\"]\r\n[FEN \"" + record.fen + "\"]\r\n\r\n";
+        for (const char* name : {"Site", "Date", "Round", "White", "Black"})
+            text += std::string("[") + name + " \"" + roster[name] + "\"]\r\n";
+        text += "[Result \"*\"]\r\n";
+        for (const auto& [name, value] : others) // a std::map is in ASCII order
+            text += "[" + name + " \"" + value + "\"]\r\n";
+        text += "\r\n";
         text += record.comment.empty() ? "" : "{" + record.comment + "} ";
         text += "*\r\n\r\n";
     }
@@ -92,17 +114,22 @@ const RulesCase RulesCases[] = {
      {{"B", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"}}},
     {"an EventDate line is no Event: the Event before it stays",
      {"[Event \"Open\"]", "[EventDate \"2003.08.02\"]", Mate, "[EventDate \"2004.01.01\"]", Draw},
-     {{"Open", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"},
-      {"Open", true, "8/8/8/8/8/8/5kq1/7K w - - 0 1"}}},
+     {{"Open", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1", "", false, {{"EventDate", "2003.08.02"}}},
+      {"Open", true, "8/8/8/8/8/8/5kq1/7K w - - 0 1", "", false, {{"EventDate", "2004.01.01"}}}}},
     {"a tag line holding \"/\" never takes the position",
      {"[Event \"E\"]", "[Date \"2003/08/02\"]", "[Site \"a/b/c/d/e/f/g/h\"]", Mate},
-     {{"E", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"}}},
+     {{"E",
+       true,
+       "8/8/8/8/8/8/6k1/4K2R w - - 0 1",
+       "",
+       false,
+       {{"Date", "2003/08/02"}, {"Site", "a/b/c/d/e/f/g/h"}}}}},
     {"an Ask line is an Event line, and so are Event lines after it",
      {"[Event \"E1\"]", Mate, "[Ask \"Ask me\"]", Draw, "[AskDate \"x\"]", Mate, "[Event \"E3\"]",
       Draw},
      {{"E1", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"},
       {"Event me", true, "8/8/8/8/8/8/5kq1/7K w - - 0 1"},
-      {"Event me", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"},
+      {"Event me", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1", "", false, {{"AskDate", "x"}}},
       {"E3", true, "8/8/8/8/8/8/5kq1/7K w - - 0 1"}}},
     {"an Ask line after an Event line gives the game's Event",
      {"[Event \"E\"]", "[Ask \"A\"]", Mate},
@@ -116,9 +143,93 @@ const RulesCase RulesCases[] = {
      {"[Black \"B\"]", "8/8", "[Event \"E\"]", Mate},
      {{"E", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"}},
      1},
-    {"markers: WhiteElo sets w, a later Black line b",
-     {"[Event \"E\"]", "[WhiteElo \"2700\"]", "[Black \"B\"]", Mate},
-     {{"E", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1"}}},
+    {"a tag is known by its whole name: WhiteElo is no White line, BlackElo no Black line",
+     {"[Event \"E\"]", "[WhiteElo \"2700\"]", "[Black \"B\"]", Mate, "[BlackElo \"2770\"]",
+      "[BlackTeam \"x\"]", Draw, "[EventDate \"d\"]", "[Asker \"a\"]", Mate},
+     {{"E", false, "8/8/8/8/8/8/6k1/4K2R b - - 0 1", "", false, {{"WhiteElo", "2700"}}},
+      {"E",
+       true,
+       "8/8/8/8/8/8/5kq1/7K w - - 0 1",
+       "",
+       false,
+       {{"BlackElo", "2770"}, {"BlackTeam", "x"}, {"WhiteElo", "2700"}}},
+      {"E",
+       true,
+       "8/8/8/8/8/8/6k1/4K2R w - - 0 1",
+       "",
+       false,
+       {{"Asker", "a"},
+        {"BlackElo", "2770"},
+        {"BlackTeam", "x"},
+        {"EventDate", "d"},
+        {"WhiteElo", "2700"}}}}},
+    {"a White and a Black line together are the players' names and choose no side",
+     {"[Event \"E\"]", "[White \"Carlsen, M\"]", "[Black \"Caruana, F\"]", Mate, Draw,
+      "[Black \"Caruana, F\"]", "[White \"Carlsen, M\"]", "8/8/8/8/8/8/5kq1/7K b"},
+     {{"E",
+       true,
+       "8/8/8/8/8/8/6k1/4K2R w - - 0 1",
+       "",
+       false,
+       {{"White", "Carlsen, M"}, {"Black", "Caruana, F"}}},
+      {"E", true, "8/8/8/8/8/8/5kq1/7K w - - 0 1"},
+      {"E",
+       false,
+       "8/8/8/8/8/8/5kq1/7K b - - 0 1",
+       "",
+       false,
+       {{"White", "Carlsen, M"}, {"Black", "Caruana, F"}}}}},
+    {"tags carry until the same tag comes again or an Event begins a new header",
+     {"[Site \"Wien\"]", "[Date \"1923.??.??\"]", "[Annotator \"A\"]", "[Event \"One\"]",
+      "[Stipulation \"#2\"]", Mate, "[Stipulation \"#3\"]", "[Round \"2\"]", Draw,
+      "[Site \"Graz\"]", "[Event \"Two\"]", Mate, "[Result \"1-0\"]", "[FEN \"x\"]",
+      "[SetUp \"0\"]", "[Variant \"x\"]", "[Annotator \"\"]", "[Source \"S\"]", Draw},
+     {{"One",
+       true,
+       "8/8/8/8/8/8/6k1/4K2R w - - 0 1",
+       "",
+       false,
+       {{"Site", "Wien"}, {"Date", "1923.??.??"}, {"Annotator", "A"}, {"Stipulation", "#2"}}},
+      {"One",
+       true,
+       "8/8/8/8/8/8/5kq1/7K w - - 0 1",
+       "",
+       false,
+       {{"Site", "Wien"},
+        {"Date", "1923.??.??"},
+        {"Round", "2"},
+        {"Annotator", "A"},
+        {"Stipulation", "#3"}}},
+      {"Two", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1", "", false, {{"Site", "Graz"}}},
+      {"Two",
+       true,
+       "8/8/8/8/8/8/5kq1/7K w - - 0 1",
+       "",
+       false,
+       {{"Site", "Graz"}, {"Source", "S"}}}}},
+    {"a byte-order mark before the first line is skipped",
+     {"\xef\xbb\xbf[Event \"Bom\"]", Mate, "\xef\xbb\xbf[Event \"Not first\"]", Draw},
+     {{"Bom", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"},
+      {"Bom", true, "8/8/8/8/8/8/5kq1/7K w - - 0 1"}}},
+    {"a byte-order mark before a first position line",
+     {"\xef\xbb\xbf"
+      "8/8/8/8/8/8/6k1/4K2R w"},
+     {{"?", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"}}},
+    {"a comment is wrapped at blanks into lines under 80 columns",
+     {std::string(Mate) + " w - - c0 \"" + std::string(70, 'a') + " " + std::string(10, 'b') + " " +
+      std::string(100, 'c') + " d\""},
+     {{"?", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1",
+       "c0 \"" + std::string(70, 'a') + "\r\n" + std::string(10, 'b') + "\r\n" +
+           std::string(100, 'c') + "\r\nd\""}}},
+    {"text that is not UTF-8 is read as Windows-1252",
+     {"[Event \"Z\xfcrich \x93open\x94 \x80\x81\"]", "[Site \"K\xc3\xb8benhavn\"]",
+      std::string(Mate) + " w - - c0 \"caf\xe9\""},
+     {{"Z\xc3\xbcrich \xe2\x80\x9copen\xe2\x80\x9d \xe2\x82\xac ",
+       true,
+       "8/8/8/8/8/8/6k1/4K2R w - - 0 1",
+       "c0 \"caf\xc3\xa9\"",
+       false,
+       {{"Site", "K\xc3\xb8benhavn"}}}}},
     {"a comment after the fields is kept; its \";\" ends a field",
      {"[Event \"E\"]", "4k3/8/8/8/8/8/8/4K3 w - - 5 1; mate in 2"},
      {{"E", true, "4k3/8/8/8/8/8/8/4K3 w - - 5 1", "mate in 2"}}},
@@ -157,7 +268,10 @@ const EventCase EventCases[] = {
     {"plain", "[Event \"Study 1\"]", "Study 1"},
     {"quotes and backslashes are escaped", "[Event \"Say \"hi\" to C:\\dir\"]",
      "Say \\\"hi\\\" to C:\\\\dir"},
-    {"an escape in the input is taken as it is", "[Event \"a \\\" b\"]", "a \\\\\\\" b"},
+    {"an escape in the input keeps its meaning", "[Event \"a \\\" b\"]", "a \\\" b"},
+    {"escaped quotes are escaped once", "[Event \"He said \\\"hi\\\" to me\"]",
+     "He said \\\"hi\\\" to me"},
+    {"an escaped backslash is one backslash", "[Event \"C:\\\\dir\\\\\"]", "C:\\\\dir\\\\"},
     {"without quotes", "[Event Study 3]", "Study 3"},
     {"blanks around the value", "[Event   \"Study 4\"  ]  ", "Study 4"},
     {"no closing quote", "[Event \"open]", "open"},
@@ -167,17 +281,23 @@ const EventCase EventCases[] = {
     {"only the name", "[Event", "?"},
     {"quote right after the name", "[Event\"Tight\"]", "Tight"},
     {"control characters become blanks", std::string("[Event \"a\tb\x01\x7f\0c\"]", 16), "a b   c"},
-    {"8-bit bytes pass through", "[Event \"Caf\xe9 \xc3\xa9tude\"]", "Caf\xe9 \xc3\xa9tude"},
-    {"a longer tag name gives no value", "[Event1 \"x\"]", "?"},
+    {"a value that is not UTF-8 is read whole as Windows-1252", "[Event \"Caf\xe9 \xc3\xa9tude\"]",
+     "Caf\xc3\xa9 \xc3\x83\xc2\xa9tude"},
     {"Ask in the value becomes Event too", "[Ask \"Ask the Ask\"]", "Event the Event"},
-    {"a string holds 255 bytes at most", "[Event \"" + std::string(300, 'L') + "\"]",
-     std::string(255, 'L')},
-    {"an escape is not cut in two", "[Event \"" + std::string(254, 'L') + "\"\"]",
-     std::string(254, 'L')},
-    {"nor is a UTF-8 character", "[Event \"" + std::string(254, 'L') + "\xc3\xa9\"]",
-     std::string(254, 'L')},
-    {"bytes that are no UTF-8 are cut where they pass",
-     "[Event \"" + std::string(300, '\x80') + "\"]", std::string(255, '\x80')},
+    {"a tag line holds 255 bytes at most", "[Event \"" + std::string(300, 'L') + "\"]",
+     std::string(245, 'L')},
+    {"an escape is not cut in two", "[Event \"" + std::string(244, 'L') + "\"\"]",
+     std::string(244, 'L')},
+    {"nor is a UTF-8 character", "[Event \"" + std::string(244, 'L') + "\xc3\xa9\"]",
+     std::string(244, 'L')},
+    {"bytes that are no UTF-8 are cut as their UTF-8 passes",
+     "[Event \"" + std::string(300, '\x80') + "\"]",
+     [] {
+         std::string euros;
+         for (int i = 0; i < 81; ++i)
+             euros += "\xe2\x82\xac";
+         return euros;
+     }()},
 };
 
 struct FenCase {
@@ -225,7 +345,13 @@ const FenCase FenCases[] = {
     {"the last field may end in a semicolon", "4k3/8/8/8/8/8/8/4K3 b - - 3 4;", true,
      "4k3/8/8/8/8/8/8/4K3 b - - 3 4"},
     {"X-FEN: with the king off its square, K and Q are the outermost rooks",
-     "rk2r1r1/8/8/8/8/8/8/1R3RKR w KQkq - 0 1", false, "rk2r1r1/8/8/8/8/8/8/1R3RKR w KQkq - 0 1",
+     "rk2r1r1/8/8/8/8/8/8/1R3RKR w KQkq - 0 1", false, "rk2r1r1/8/8/8/8/8/8/1R3RKR w HBga - 0 1",
+     BoardFault::None, true},
+    {"X-FEN: with the king on its square, K and Q are the outermost rooks too",
+     "qnnrkrbb/pppppppp/8/8/8/8/PPPPPPPP/QNNRKRBB w KQkq - 0 1", false,
+     "qnnrkrbb/pppppppp/8/8/8/8/PPPPPPPP/QNNRKRBB w FDfd - 0 1", BoardFault::None, true},
+    {"X-FEN: one right off its corner writes all of them by file",
+     "r3k1r1/8/8/8/8/8/8/R3K2R w KQkq - 0 1", false, "r3k1r1/8/8/8/8/8/8/R3K2R w HAga - 0 1",
      BoardFault::None, true},
     {"Shredder-FEN: the rooks' files, a right without its rook dropped",
      "1r2k1r1/8/8/8/8/8/8/R3K2R b Agbc - 0 1", false, "1r2k1r1/8/8/8/8/8/8/R3K2R b Agb - 0 1",
@@ -234,8 +360,9 @@ const FenCase FenCases[] = {
      "4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1"},
     {"a king off its rank gives no rights", "8/4k3/8/8/8/8/4K3/R6R w KQ - 0 1", false,
      "8/4k3/8/8/8/8/4K3/R6R w - - 0 1"},
-    {"with the king on its square, K needs the rook in the corner",
-     "4k3/8/8/8/8/8/8/4K1R1 w K - 0 1", false, "4k3/8/8/8/8/8/8/4K1R1 w - - 0 1"},
+    {"with the king on its square and no rook in the corner, K is the rook beside it",
+     "4k3/8/8/8/8/8/8/4K1R1 w K - 0 1", false, "4k3/8/8/8/8/8/8/4K1R1 w G - 0 1", BoardFault::None,
+     true},
     {"a file letter for a rook beside the corner makes it Chess960",
      "4k3/8/8/8/8/8/8/4K1R1 w G - 0 1", false, "4k3/8/8/8/8/8/8/4K1R1 w G - 0 1", BoardFault::None,
      true},
@@ -372,4 +499,73 @@ TEST_CASE("standard format: a reset keeps the format and starts the count afresh
     ApplyRules(values, Mate);
     CHECK_EQ(values.pgnText.Pending(),
              std::string_view(Records({{"E", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"}})));
+}
+
+TEST_CASE("standard format: positions that readers refuse are written and named") {
+    struct Row {
+        const char* name;
+        std::string line;
+        PositionFaults faults;
+    };
+    const Row rows[] = {
+        {"a legal position", "r3k3/8/8/8/8/8/8/R3K3 w Qq", 0},
+        {"no king", "8/8/8/8/8/8/8/8 w", FaultBit(PositionFault::NoKing)},
+        {"no black king", "8/8/8/8/8/8/8/4K3 w", FaultBit(PositionFault::NoKing)},
+        {"two white kings", "4k3/8/8/8/8/8/8/K3K3 w", FaultBit(PositionFault::TooManyKings)},
+        {"a pawn on the last rank", "P3k3/8/8/8/8/8/8/4K3 w",
+         FaultBit(PositionFault::PawnOnEdgeRank)},
+        {"a pawn on the first rank", "4k3/8/8/8/8/8/8/p3K3 b",
+         FaultBit(PositionFault::PawnOnEdgeRank)},
+        {"seventeen white pieces", "4k3/8/8/8/8/PPPPPPPP/PPPPPPPP/4K3 w",
+         FaultBit(PositionFault::TooManyPieces)},
+        {"the side not to move in check by a rook", "4k3/8/8/8/8/8/8/4RK2 w",
+         FaultBit(PositionFault::OpponentInCheck)},
+        {"the side to move in check is no fault", "4k3/8/8/8/8/8/8/4RK2 b", 0},
+        {"in check by a pawn", "4k3/3P4/8/8/8/8/8/4K3 w", FaultBit(PositionFault::OpponentInCheck)},
+        {"a pawn attacks forward only", "4k3/4P3/8/8/8/8/8/4K3 w", 0},
+        {"in check by a knight", "4k3/8/3N4/8/8/8/8/4K3 w",
+         FaultBit(PositionFault::OpponentInCheck)},
+        {"in check by a bishop from afar", "4k3/8/8/1B6/8/8/8/4K3 w",
+         FaultBit(PositionFault::OpponentInCheck)},
+        {"a bishop blocked", "4k3/3p4/8/1B6/8/8/8/4K3 w", 0},
+        {"white in check by a black queen, white to move", "4k3/8/8/8/8/8/8/q3K3 w", 0},
+        {"white in check by a black queen, black to move", "4k3/8/8/8/8/8/8/q3K3 b",
+         FaultBit(PositionFault::OpponentInCheck)},
+        {"kings side by side", "8/8/8/8/8/8/4k3/4K3 w", FaultBit(PositionFault::OpponentInCheck)},
+        {"castling rights without their rooks, dropped", "4k3/8/8/8/8/8/8/4K3 w KQ - 0 1",
+         FaultBit(PositionFault::CastlingDropped)},
+        {"an en-passant square that cannot be, dropped", "4k3/8/8/8/8/8/8/4K3 w - e6 0 1",
+         FaultBit(PositionFault::EnPassantDropped)},
+        {"faults together", "8/8/8/8/8/8/8/P7 w KQ",
+         FaultBit(PositionFault::NoKing) | FaultBit(PositionFault::PawnOnEdgeRank) |
+             FaultBit(PositionFault::CastlingDropped)},
+    };
+    for (const Row& row : rows) {
+        ConverterValues values(nullptr, OutputText::DefaultBlock, OutputFormat::Standard);
+        ApplyRules(values, "[Event \"E\"]");
+        ApplyRules(values, row.line);
+        CHECK_ROW(row.name, CHECK(!values.pgnText.Pending().empty()));
+        for (std::size_t fault = 0; fault < PositionFaultCount; ++fault) {
+            const bool expected = (row.faults & (1u << fault)) != 0;
+            CHECK_ROW(row.name, CHECK_EQ(values.warned.faults[fault].count, expected ? 1u : 0u));
+            if (expected)
+                CHECK_ROW(row.name, CHECK_EQ(values.warned.faults[fault].firstLines[0], 2u));
+        }
+        CHECK_ROW(row.name, CHECK_EQ(values.warned.positions, (row.faults != 0 ? 1u : 0u)));
+    }
+}
+
+TEST_CASE("standard format: a tag value cut to fit its line is named") {
+    ConverterValues values(nullptr, OutputText::DefaultBlock, OutputFormat::Standard);
+    ApplyRules(values, "[Event \"" + std::string(245, 'L') + "\"]");
+    ApplyRules(values, "[Annotator \"" + std::string(241, 'L') + "\"]");
+    ApplyRules(values, "[Annotator \"" + std::string(242, 'L') + "\"]");
+    ApplyRules(values, std::string(Mate) + " w - - id \"" + std::string(300, 'i') + "\"");
+    const auto& cuts = values.warned.faults[WarnedLines::TagValueCut];
+    CHECK_EQ(cuts.count, 1u);
+    CHECK_EQ(cuts.firstLines[0], 3u);
+    ConverterValues byId(nullptr, OutputText::DefaultBlock, OutputFormat::Standard);
+    ApplyRules(byId, std::string(Mate) + " w - - id \"" + std::string(300, 'i') + "\"");
+    CHECK_EQ(byId.warned.faults[WarnedLines::TagValueCut].count, 1u);
+    CHECK_EQ(byId.warned.faults[WarnedLines::TagValueCut].firstLines[0], 1u);
 }

@@ -8,7 +8,7 @@
 const fs = require('fs');
 const { Chess } = require(require.resolve('chess.js', { paths: [process.argv[2]] }));
 
-const text = fs.readFileSync(process.argv[3], 'latin1');
+const text = fs.readFileSync(process.argv[3], 'utf8');
 const end = '*\r\n\r\n';
 for (const tags of text.split(end).slice(0, -1)) {
     const chess = new Chess();

@@ -26,14 +26,14 @@ const positionLine = (headers) =>
     startingPosition(headers).unwrap(fenOf, (error) => `refused: ${error.message}`);
 
 if (process.argv[3] === '--fens') {
-    for (const line of fs.readFileSync(process.argv[4], 'latin1').split('\n').slice(0, -1)) {
+    for (const line of fs.readFileSync(process.argv[4], 'utf8').split('\n').slice(0, -1)) {
         const [fen, variant] = line.split('|');
         const headers = new Map([['FEN', fen]]);
         if (variant) headers.set('Variant', variant);
         console.log(positionLine(headers));
     }
 } else {
-    for (const game of parsePgn(fs.readFileSync(process.argv[3], 'latin1'))) {
+    for (const game of parsePgn(fs.readFileSync(process.argv[3], 'utf8'))) {
         const position = positionLine(game.headers);
         console.log(position.startsWith('refused')
             ? position

@@ -7,9 +7,10 @@
 const fs = require('fs');
 const { parseGames } = require(require.resolve('@mliebelt/pgn-parser', { paths: [process.argv[2]] }));
 
-const text = fs.readFileSync(process.argv[3], 'latin1');
+const text = fs.readFileSync(process.argv[3], 'utf8');
 for (const game of parseGames(text)) {
     const tags = game.tags || {};
-    const comment = game.gameComment ? game.gameComment.comment : '';
+    // The comment's line breaks read as the blanks they stand for.
+    const comment = game.gameComment ? game.gameComment.comment.replace(/\r?\n/g, ' ') : '';
     console.log([tags.Event, tags.White, tags.FEN, tags.Variant || '', comment].join('|'));
 }

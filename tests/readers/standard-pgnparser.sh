@@ -20,10 +20,7 @@ games=$(wc -l <"$work/games")
 ((games == records)) || fail "pgn-parser read $games games of $records records"
 
 LC_ALL=C awk -F'|' -v OFS='|' '{
-    comment = $6
-    for (i = 7; i <= NF; i++)
-        comment = comment "|" $i
-    print $1, $2, $3, $5, comment
+    print $1, $2, $3, $5, $6
 }' "$work/expected" >"$work/want"
 diff -u "$work/want" "$work/games" | cut -c1-300 >"$work/diff" || true
 [[ ! -s $work/diff ]] || fail "pgn-parser read other games than expected:

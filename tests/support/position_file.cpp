@@ -264,9 +264,11 @@ bool WriteProblemFile(const std::string& path, const std::string& expectedPath, 
         record += "[Site \"Composers' Circle, round " + std::to_string(i % 97) + "\"]\r\n";
         record += whiteMarker ? "[White \"Mate in 2\"]\r\n" : "[Black \"Mate in 3\"]\r\n";
         record += position + "\r\n\r\n";
-        // The operations that give no clock are kept in a comment.
+        // The operations that give no clock are kept in a comment; the Site
+        // is carried into the record.
         line = event + (problem.white ? "|White to move|" : "|Black to move|") + fen + "|legal||" +
-               (shape == 3 ? "bm Qd1; id \"P" + number + "\"" : "") + "\n";
+               (shape == 3 ? "bm Qd1; id \"P" + number + "\"" : "") +
+               "|Site=Composers' Circle, round " + std::to_string(i % 97) + "\n";
         if (std::fwrite(record.data(), 1, record.size(), file) != record.size() ||
             std::fwrite(line.data(), 1, line.size(), expected) != line.size())
             break;

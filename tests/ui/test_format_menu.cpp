@@ -60,6 +60,11 @@ static std::optional<bool> ToggleFromMenu(Form1& form) {
 void TestFormatMenu::menuChoosesAndRemembersTheFormat() {
     QTemporaryDir dir;
     QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
+    // A position that every reader sets up, so that the standard format's
+    // run has no word to say (the worked example's second study has the side
+    // not to move in check).
+    QVERIFY(
+        WriteFile(dir.filePath("legal.fen"), "[Event \"Study 1\"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n"));
     {
         Form1 form;
         WindowServices services(form, {.end = [](int) {}});
@@ -68,9 +73,9 @@ void TestFormatMenu::menuChoosesAndRemembersTheFormat() {
         QCOMPARE(services.Format(), OutputFormat::Original); // the default
         QCOMPARE(ToggleFromMenu(form), std::optional<bool>(false));
         QCOMPARE(services.Format(), OutputFormat::Standard);
-        services.Convert(QFile::encodeName(dir.filePath("set1.fen")).toStdString());
+        services.Convert(QFile::encodeName(dir.filePath("legal.fen")).toStdString());
         QTRY_COMPARE(services.Session().Running(), std::size_t{0});
-        QVERIFY(ReadFile(dir.filePath("SET1.PGN")).contains("[SetUp \"1\"]"));
+        QVERIFY(ReadFile(dir.filePath("LEGAL.PGN")).contains("[SetUp \"1\"]"));
     }
     // The next start remembers; the menu turns it off again.
     Form1 form;
