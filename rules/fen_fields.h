@@ -63,6 +63,8 @@ class FenFields {
     bool CastlingDropped() const { return castlingDropped_; }
     bool EnPassantDropped() const { return enPassantDropped_; }
 
+    // The board field as written, in its shortest form.
+    std::string_view Board() const { return {text_.data(), boardLength_}; }
     // The board's squares, a8 to h1, a blank for an empty one.
     using Squares = std::array<char, 64>;
     const Squares& BoardSquares();

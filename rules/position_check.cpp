@@ -61,15 +61,20 @@ bool Attacked(std::string_view squares, Square king, bool byWhite) {
 
 } // namespace
 
-PositionFaults BoardFaults(std::string_view squares, bool whiteToMove) {
+PositionFaults BoardFaults(std::string_view board, std::string_view squares, bool whiteToMove) {
     int kings[2] = {0, 0}; // white's, black's
     int pieces[2] = {0, 0};
     Square king[2] = {};
     bool pawnOnEdge = false;
-    for (std::size_t at = 0; at < 64; ++at) {
-        const char c = squares[at];
-        if (c == ' ')
+    // The board's own text, shorter than its 64 squares where they are empty.
+    std::size_t at = 0; // the square, a8 to h1
+    for (const char c : board) {
+        if (c == '/')
             continue;
+        if (c >= '1' && c <= '8') {
+            at += static_cast<std::size_t>(c - '0');
+            continue;
+        }
         const int side = c >= 'a' ? 1 : 0;
         ++pieces[side];
         if (c == 'K' || c == 'k') {
@@ -78,6 +83,7 @@ PositionFaults BoardFaults(std::string_view squares, bool whiteToMove) {
         } else if ((c == 'P' || c == 'p') && (at < 8 || at >= 56)) {
             pawnOnEdge = true;
         }
+        ++at;
     }
     PositionFaults faults = 0;
     if (kings[0] == 0 || kings[1] == 0)

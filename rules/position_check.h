@@ -34,8 +34,9 @@ inline constexpr PositionFaults FaultBit(PositionFault fault) {
     return static_cast<PositionFaults>(1u << static_cast<unsigned>(fault));
 }
 
-// The faults of the board among the first five, given as its 64 squares
-// from a8 to h1 (a blank for an empty square), with the side to move.
-PositionFaults BoardFaults(std::string_view squares, bool whiteToMove);
+// The faults of a board among the first five: `board` is its FEN field (a
+// checked one), `squares` the same board as its 64 squares from a8 to h1 (a
+// blank for an empty square).
+PositionFaults BoardFaults(std::string_view board, std::string_view squares, bool whiteToMove);
 
 } // namespace Kestrov

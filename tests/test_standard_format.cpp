@@ -222,14 +222,17 @@ const RulesCase RulesCases[] = {
        "c0 \"" + std::string(70, 'a') + "\r\n" + std::string(10, 'b') + "\r\n" +
            std::string(100, 'c') + "\r\nd\""}}},
     {"text that is not UTF-8 is read as Windows-1252",
-     {"[Event \"Z\xfcrich \x93open\x94 \x80\x81\"]", "[Site \"K\xc3\xb8benhavn\"]",
+     {"[Event \"Z\xfcrich \x93open\x94 \x80\x81\"]",
+      "[Site \"K\xc3\xb8"
+      "benhavn\"]",
       std::string(Mate) + " w - - c0 \"caf\xe9\""},
      {{"Z\xc3\xbcrich \xe2\x80\x9copen\xe2\x80\x9d \xe2\x82\xac ",
        true,
        "8/8/8/8/8/8/6k1/4K2R w - - 0 1",
        "c0 \"caf\xc3\xa9\"",
        false,
-       {{"Site", "K\xc3\xb8benhavn"}}}}},
+       {{"Site", "K\xc3\xb8"
+                 "benhavn"}}}}},
     {"a comment after the fields is kept; its \";\" ends a field",
      {"[Event \"E\"]", "4k3/8/8/8/8/8/8/4K3 w - - 5 1; mate in 2"},
      {{"E", true, "4k3/8/8/8/8/8/8/4K3 w - - 5 1", "mate in 2"}}},
