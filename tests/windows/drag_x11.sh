@@ -79,7 +79,8 @@ drag "copy dropped copy" "to target.lnk"
 eventually test -s "$work/linked/TARGET.PGN" || fail "the dropped shortcut's target was not converted"
 [[ $(od -An -tx1 "$work/linked/TARGET.PGN") == "$expected" ]] || fail "TARGET.PGN: $(cat -A "$work/linked/TARGET.PGN")"
 running || fail "the program ended after the drops"
-[[ $(ls "$work" | grep -ci '\.pgn$') == 2 ]] || fail "more was converted than dropped: $(ls "$work")"
+converted=("$work"/*.PGN)
+((${#converted[@]} == 2)) || fail "more was converted than dropped: $(ls "$work")"
 
 # A file that is not a position file: its message box, then the program ends (2).
 drag "copy dropped copy" notes.txt
