@@ -2,11 +2,14 @@
 // a real OLE drag (DoDragDrop) of a data object holding the files as CF_HDROP,
 // with the pointer over the window's board. The drag ends with a drop once
 // the window has shown its effect, or is cancelled then with --cancel; with
-// --text the data object holds text and no files. Prints the effect the
+// --text the data object holds text and no files, with --items the files as
+// a shell ID list (a folder and its items), as Explorer also offers them
+// and some views offer them alone. Prints the effect the
 // window showed, how the drag ended and the effect it ended with: "copy
 // dropped copy", "copy cancelled none".
 //
-// Usage: drag_files [--cancel] [--text] FILE...
+// Usage: drag_files [--cancel] [--text | --items] FILE...
+// With --items the files share one folder.
 // Status: 0 once the drag has ended, 2 without a Kestrov window.
 
 #include <cstdio>
@@ -34,32 +37,69 @@ const char* EffectName(DWORD effect) {
     return "none";
 }
 
+std::string BytesOf(const void* data, std::size_t size) {
+    return std::string(static_cast<const char*>(data), size);
+}
+
 // The files as a drop hands them over: a DROPFILES header and the names,
 // each ended by a null, the list by a second one. Text: the names on lines.
-HGLOBAL MakeData(CLIPFORMAT format, const std::vector<std::wstring>& files) {
+std::string FileList(CLIPFORMAT format, const std::vector<std::wstring>& files) {
     std::wstring list;
     for (const std::wstring& file : files)
         list += file + (format == CF_HDROP ? std::wstring(1, L'\0') : std::wstring(L"\r\n"));
     list += L'\0';
-    const std::size_t header = format == CF_HDROP ? sizeof(DROPFILES) : 0;
-    const HGLOBAL memory = GlobalAlloc(GHND, header + list.size() * sizeof(wchar_t));
+    std::string bytes;
+    if (format == CF_HDROP) {
+        DROPFILES drop{};
+        drop.pFiles = sizeof(DROPFILES);
+        drop.fWide = TRUE;
+        bytes = BytesOf(&drop, sizeof drop);
+    }
+    return bytes + BytesOf(list.data(), list.size() * sizeof(wchar_t));
+}
+
+// The files as a shell ID list (CIDA): the count, the offsets of the
+// folder's ID list and of each item's, then the lists themselves.
+std::string ItemList(const std::vector<std::wstring>& files) {
+    std::wstring folder = files.front();
+    folder.resize(folder.find_last_of(L'\\'));
+    std::vector<std::wstring> names{folder};
+    names.insert(names.end(), files.begin(), files.end());
+    std::vector<std::string> lists;
+    for (const std::wstring& name : names) {
+        PIDLIST_ABSOLUTE list = nullptr;
+        if (FAILED(SHParseDisplayName(name.c_str(), nullptr, &list, 0, nullptr)))
+            return {};
+        // The folder whole; an item as its last part, relative to the folder.
+        const auto* part = lists.empty() ? list : ILFindLastID(list);
+        lists.push_back(BytesOf(part, ILGetSize(part)));
+        ILFree(list);
+    }
+    std::vector<UINT> header{static_cast<UINT>(files.size())};
+    UINT offset = static_cast<UINT>((lists.size() + 1) * sizeof(UINT));
+    for (const std::string& list : lists) {
+        header.push_back(offset);
+        offset += static_cast<UINT>(list.size());
+    }
+    std::string bytes = BytesOf(header.data(), header.size() * sizeof(UINT));
+    for (const std::string& list : lists)
+        bytes += list;
+    return bytes;
+}
+
+HGLOBAL MakeData(const std::string& bytes) {
+    const HGLOBAL memory = GlobalAlloc(GHND, bytes.size());
     if (!memory)
         return nullptr;
-    auto* bytes = static_cast<char*>(GlobalLock(memory));
-    if (format == CF_HDROP) {
-        auto* drop = reinterpret_cast<DROPFILES*>(bytes);
-        drop->pFiles = sizeof(DROPFILES);
-        drop->fWide = TRUE;
-    }
-    std::memcpy(bytes + header, list.data(), list.size() * sizeof(wchar_t));
+    std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
     GlobalUnlock(memory);
     return memory;
 }
 
 class DataObject final : public IDataObject {
   public:
-    DataObject(CLIPFORMAT format, std::vector<std::wstring> files)
-        : format_{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, files_(std::move(files)) {}
+    DataObject(CLIPFORMAT format, std::string bytes)
+        : format_{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, bytes_(std::move(bytes)) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
         if (id == IID_IUnknown || id == IID_IDataObject) {
@@ -77,7 +117,7 @@ class DataObject final : public IDataObject {
         if (QueryGetData(wanted) != S_OK)
             return DV_E_FORMATETC;
         medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = MakeData(format_.cfFormat, files_);
+        medium->hGlobal = MakeData(bytes_);
         medium->pUnkForRelease = nullptr;
         return medium->hGlobal ? S_OK : E_OUTOFMEMORY;
     }
@@ -108,7 +148,7 @@ class DataObject final : public IDataObject {
 
   private:
     FORMATETC format_;
-    std::vector<std::wstring> files_;
+    std::string bytes_;
     ULONG references_ = 1;
 };
 
@@ -160,6 +200,8 @@ int wmain(int argc, wchar_t** argv) {
             cancel = true;
         else if (argument == L"--text")
             format = CF_UNICODETEXT;
+        else if (argument == L"--items")
+            format = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(CFSTR_SHELLIDLIST));
         else {
             std::wstring path(32768, L'\0');
             path.resize(
@@ -177,9 +219,10 @@ int wmain(int argc, wchar_t** argv) {
     ClientToScreen(window, &board);
     SetCursorPos(board.x, board.y);
 
-    if (FAILED(OleInitialize(nullptr)))
+    if (FAILED(OleInitialize(nullptr)) || files.empty())
         return 2;
-    DataObject data(format, files);
+    DataObject data(format, format == CF_HDROP || format == CF_UNICODETEXT ? FileList(format, files)
+                                                                           : ItemList(files));
     DropSource source(cancel);
     DWORD effect = DROPEFFECT_NONE;
     const HRESULT ended =

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Files dragged onto kestrov.exe's window from another Windows program, as
 # Explorer drags them: a real OLE drag (DoDragDrop) in a real X server. The
-# window shows the copy effect for files and "no drop" for text; a drop
-# converts the first file (a shortcut's target for a shortcut), and a
-# cancelled drag converts nothing.
+# window shows the copy effect for files (as CF_HDROP or as a shell ID list)
+# and "no drop" for text; a drop converts the first file (a shortcut's target
+# for a shortcut), and a cancelled drag converts nothing.
 #
 # Usage: drag_x11.sh WINE_RUN PREFIX DRAG_FILES MAKE_SHORTCUT KESTROV_EXE
 # PREFIX is the window test's prefix (a server of its own display).
@@ -55,6 +55,7 @@ drag() { # want ARGUMENTS...: drags and checks what the drag source saw
 printf '[Event "Study 1"]\r\n[White "Mate in 2"]\r\n8/8/8/8/8/8/6k1/4K2R\r\n' >"$work/set1.fen"
 expected=$(printf '[Event "Study 1"]\r\n[White "White to move"]\r\n[FEN "8/8/8/8/8/8/6k1/4K2R w"]\r\n*\r\n' | od -An -tx1)
 cp "$work/set1.fen" "$work/set2.fen"
+cp "$work/set1.fen" "$work/set3.fen"
 mkdir "$work/linked"
 cp "$work/set1.fen" "$work/linked/target.fen"
 (cd "$work" && "$wine_run" "$prefix" "$make_shortcut" "to target.lnk" 'linked\target.fen') ||
@@ -78,9 +79,12 @@ eventually test -s "$work/SET2.PGN" || fail "the drop of two files wrote no SET2
 drag "copy dropped copy" "to target.lnk"
 eventually test -s "$work/linked/TARGET.PGN" || fail "the dropped shortcut's target was not converted"
 [[ $(od -An -tx1 "$work/linked/TARGET.PGN") == "$expected" ]] || fail "TARGET.PGN: $(cat -A "$work/linked/TARGET.PGN")"
+# Files as a shell ID list alone (a folder and its items): the first converts.
+drag "copy dropped copy" --items set3.fen set1.fen
+eventually test -s "$work/SET3.PGN" || fail "the drop of shell items wrote no SET3.PGN"
 running || fail "the program ended after the drops"
 converted=("$work"/*.PGN)
-((${#converted[@]} == 2)) || fail "more was converted than dropped: $(ls "$work")"
+((${#converted[@]} == 3)) || fail "more was converted than dropped: $(ls "$work")"
 
 # A file that is not a position file: its message box, then the program ends (2).
 drag "copy dropped copy" notes.txt
