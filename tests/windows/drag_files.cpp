@@ -152,10 +152,12 @@ class DataObject final : public IDataObject {
     ULONG references_ = 1;
 };
 
-// Goes on while the window has not answered; then drops or cancels.
+// Goes on until the window has answered with the pointer over it (the
+// pointer set before the drag may reach the system a moment later); then
+// drops or cancels.
 class DropSource final : public IDropSource {
   public:
-    explicit DropSource(bool cancel) : cancel_(cancel) {}
+    DropSource(HWND window, bool cancel) : window_(window), cancel_(cancel) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
         if (id == IID_IUnknown || id == IID_IDropSource) {
@@ -175,6 +177,11 @@ class DropSource final : public IDropSource {
         return cancel_ ? DRAGDROP_S_CANCEL : DRAGDROP_S_DROP;
     }
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override {
+        POINT at{};
+        GetCursorPos(&at);
+        const HWND under = WindowFromPoint(at);
+        if (under != window_ && !IsChild(window_, under))
+            return DRAGDROP_S_USEDEFAULTCURSORS;
         shown = effect;
         answered_ = true;
         return DRAGDROP_S_USEDEFAULTCURSORS;
@@ -183,6 +190,7 @@ class DropSource final : public IDropSource {
     DWORD shown = DROPEFFECT_NONE;
 
   private:
+    HWND window_;
     bool cancel_;
     bool answered_ = false;
     ULONG references_ = 1;
@@ -223,7 +231,7 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     DataObject data(format, format == CF_HDROP || format == CF_UNICODETEXT ? FileList(format, files)
                                                                            : ItemList(files));
-    DropSource source(cancel);
+    DropSource source(window, cancel);
     DWORD effect = DROPEFFECT_NONE;
     const HRESULT ended =
         DoDragDrop(&data, &source, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
