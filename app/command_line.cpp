@@ -169,8 +169,12 @@ std::string UsageText() {
            "      --               end of the options: a FILE may then start with \"-\"\n"
            "\n"
            "Options may stand anywhere among the files, and long ones may be shortened\n"
+#ifdef _WIN32
+           "while they stay unambiguous (--bat, --form=st).\n"
+#else
            "while they stay unambiguous (--bat, --form=st). The window also takes the\n"
            "toolkit's own options, such as -style NAME and -display DISPLAY.\n"
+#endif
            "\n"
            "/NOUI FILE converts one file without a window, as earlier versions did.\n"
            "\n"
@@ -179,7 +183,11 @@ std::string UsageText() {
            "4 no display for the window; 64 a mistake on the command line. With\n"
            "several files, the highest status of them all.\n"
            "\n"
-           "Full documentation: man kestrov (on Windows, README.txt beside the program).\n";
+#ifdef _WIN32
+           "Full documentation: README.txt beside the program.\n";
+#else
+           "Full documentation: man kestrov.\n";
+#endif
 }
 
 std::string VersionText() {

@@ -9,7 +9,10 @@
 # MinGW's equivalents: the stack protector and _FORTIFY_SOURCE (their checks
 # come from libssp, linked into the .exe with the rest of the runtime), and
 # address-space randomisation (a relocatable, high-entropy image) with a
-# non-executable stack and heap.
+# non-executable stack and heap. A Windows program adds the source named by
+# KESTROV_STACK_GUARD_SOURCE (empty without the stack protector): it seeds
+# the guard without advapi32's crypto provider, which libssp would start in
+# every process, loading the window's libraries with it.
 #
 # Sanitizer builds go without: AddressSanitizer does the checking there, and
 # _FORTIFY_SOURCE hides the calls it would look at.
@@ -18,6 +21,8 @@ option(KESTROV_HARDENING "Build with the distribution's hardening flags" ON)
 
 # _FORTIFY_SOURCE needs optimisation; a Debug build warns without it.
 set(kestrov_optimised "$<NOT:$<OR:$<CONFIG:Debug>,$<CONFIG:>>>")
+
+set(KESTROV_STACK_GUARD_SOURCE "")
 
 function(kestrov_hardening)
     if(NOT KESTROV_HARDENING OR KESTROV_SANITIZE OR KESTROV_SANITIZE_THREADS)
@@ -32,6 +37,8 @@ function(kestrov_hardening)
         set(preprocess -D_FORTIFY_SOURCE=2)
         set(link -fstack-protector-strong LINKER:--dynamicbase LINKER:--nxcompat
                  LINKER:--high-entropy-va)
+        set(KESTROV_STACK_GUARD_SOURCE ${PROJECT_SOURCE_DIR}/platform/windows/stack_guard.cpp
+            PARENT_SCOPE)
     else()
         find_program(KESTROV_DPKG_BUILDFLAGS dpkg-buildflags)
         mark_as_advanced(KESTROV_DPKG_BUILDFLAGS)

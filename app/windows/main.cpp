@@ -16,7 +16,7 @@
 
 #include <optional>
 
-#include <objbase.h>
+#include <ole2.h>
 #include <windows.h>
 
 namespace {
@@ -46,8 +46,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     if (const std::optional<int> status = RunCommandLine(output, invocation))
         Platform::EndProcess(*status);
 
-    // The picture decoder is a COM component.
-    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)))
+    // The picture decoder is a COM component, and drags come through OLE;
+    // both on the window's thread alone.
+    if (FAILED(OleInitialize(nullptr)))
         return ExitNoDisplay;
     Form1 form(instance);
     if (!form.Create()) {

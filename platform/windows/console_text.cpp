@@ -29,6 +29,19 @@ std::string InCodePage(std::string_view utf8, UINT codePage) {
     return text;
 }
 
+std::string WithCrLf(std::string_view text) {
+    std::string lines;
+    lines.reserve(text.size() + text.size() / 16);
+    char previous = '\0';
+    for (const char unit : text) {
+        if (unit == '\n' && previous != '\r')
+            lines += '\r';
+        lines += unit;
+        previous = unit;
+    }
+    return lines;
+}
+
 bool IsConsole(HANDLE handle) {
     DWORD mode = 0;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
@@ -59,7 +72,7 @@ SystemError WriteText(HANDLE handle, std::string_view utf8) {
         }
         return {};
     }
-    const std::string bytes = InCodePage(utf8, TextCodePage());
+    const std::string bytes = InCodePage(WithCrLf(utf8), TextCodePage());
     std::string_view left = bytes;
     while (!left.empty()) {
         DWORD written = 0;

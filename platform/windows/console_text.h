@@ -1,6 +1,7 @@
 // Kestrov — text for a person or a script on Windows: a console shows it
 // through the wide-character console API; a file or a pipe gets it in the
-// console's output code page, as the system's own command-line tools write.
+// console's output code page with lines ended by CR LF, as the system's own
+// command-line tools write.
 
 #pragma once
 
@@ -22,13 +23,17 @@ UINT TextCodePage();
 // the nearest it has (the system's best fit: "ł" as "l"), else "?".
 std::string InCodePage(std::string_view utf8, UINT codePage);
 
+// `text` with each line ended by CR LF: a line feed without a carriage
+// return before it gets one.
+std::string WithCrLf(std::string_view text);
+
 // True when `handle` is a console's screen.
 bool IsConsole(HANDLE handle);
 
 // Writes UTF-8 text to `handle`: through WriteConsoleW to a console, else in
-// TextCodePage(). The system's error when not all of it could be written (a
-// full disk, a closed pipe); none when there is no handle to write to, as
-// for a program started without one.
+// TextCodePage() with lines ended by CR LF. The system's error when not all
+// of it could be written (a full disk, a closed pipe); none when there is no
+// handle to write to, as for a program started without one.
 SystemError WriteText(HANDLE handle, std::string_view utf8);
 
 // Lets a console read the terminal sequences of a progress line; false when

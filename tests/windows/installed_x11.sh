@@ -4,8 +4,9 @@
 # never leaves a running Kestrov without its program file. Run as registered
 # for a silent removal (QuietUninstallString, which hands over to a copy of
 # the uninstaller at once) it closes Kestrov and removes everything, the
-# program's own settings key included; run by a person it asks, and on OK
-# closes Kestrov and removes everything.
+# program's own settings key included; run by a person it shows its
+# confirmation page first (Cancel there leaves Kestrov running), asks once
+# Uninstall is pressed, and on OK closes Kestrov and removes everything.
 #
 # Usage: installed_x11.sh WINE_RUN PREFIX LAUNCHER KESTROV_EXE [INSTALLER]
 # PREFIX is the window test's own (see window_x11.sh). Without INSTALLER
@@ -119,15 +120,48 @@ install_folder=
 echo "a silent uninstallation closed the running Kestrov and removed everything, its settings too"
 
 install_and_open
-# A person is asked; OK closes Kestrov, then the uninstaller's pages go on.
-uninstall_in_place >"$work/uninstall.log" 2>&1 &
-uninstall_pid=$!
-pids+=("$uninstall_pid")
 uninstaller_windows() {
     xdotool search --onlyvisible --name '^Kestrov Uninstall' 2>/dev/null
 }
-eventually uninstaller_windows >"$work/box" || fail "the uninstaller asked nothing"
-box=$(head -1 "$work/box")
+height() { # window
+    xwininfo -id "$1" | awk -F': *' '/Height/ {print $2}'
+}
+# Its windows: the page (as tall as the installer's pages), and the box
+# (a few lines) shown over it.
+page_shown() {
+    local id
+    for id in $(uninstaller_windows); do
+        (($(height "$id") >= 250)) && page=$id && return 0
+    done
+    return 1
+}
+box_shown() {
+    local id
+    for id in $(uninstaller_windows); do
+        (($(height "$id") < 250)) && box=$id && return 0
+    done
+    return 1
+}
+# A person sees the confirmation page first, Kestrov still running; Cancel
+# there leaves it running and installed.
+uninstall_in_place >"$work/uninstall.log" 2>&1 &
+uninstall_pid=$!
+pids+=("$uninstall_pid")
+eventually eval 'page_shown || box_shown' || fail "the uninstaller showed nothing"
+! box_shown || fail "the uninstaller asked about the running Kestrov before its confirmation page"
+kill -0 "$kestrov_pid" 2>/dev/null || fail "the uninstaller closed Kestrov before its confirmation page"
+xdotool windowfocus --sync "$page" key Escape
+eventually eval '! kill -0 "$uninstall_pid" 2>/dev/null' || fail "Cancel on the confirmation page did not end the uninstaller"
+wait "$uninstall_pid" || true
+kill -0 "$kestrov_pid" 2>/dev/null || fail "a cancelled uninstallation closed Kestrov"
+[[ -f $install_folder/kestrov.exe ]] || fail "a cancelled uninstallation removed kestrov.exe"
+# Uninstall pressed: then the question; OK closes Kestrov, and the pages go on.
+uninstall_in_place >"$work/uninstall.log" 2>&1 &
+uninstall_pid=$!
+pids+=("$uninstall_pid")
+eventually page_shown || fail "the uninstaller showed no confirmation page"
+xdotool windowfocus --sync "$page" key Return
+eventually box_shown || fail "the uninstaller asked nothing about the running Kestrov"
 shot "uninstall-running:$(geometry "$box")"
 xdotool windowfocus --sync "$box" key Return
 eventually eval '! kill -0 "$kestrov_pid" 2>/dev/null' || fail "OK did not close Kestrov"

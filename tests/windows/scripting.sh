@@ -37,7 +37,25 @@ echo "PASS: start /wait gives cmd the exit status"
 (cd "$work" && timeout 120 "$wine_run" "$prefix" cmd /c "kestrov.exe --help >help.txt") ||
     fail "kestrov.exe --help ended with $?"
 grep -q -- '--batch' "$work/help.txt" || fail "kestrov.exe --help printed \"$(cat "$work/help.txt")\""
+# The help names only what this program takes, and the documentation beside it.
+! grep -qiE -- '-style|-display|toolkit|man kestrov' "$work/help.txt" ||
+    fail "kestrov.exe --help names what the Windows program does not take: $(cat "$work/help.txt")"
+grep -q 'README.txt' "$work/help.txt" || fail "kestrov.exe --help does not name README.txt"
 echo "PASS: --version and --help"
+
+# Lines written to a file end in CR LF, as cmd and Windows' own tools write
+# them: standard output and standard error, from both programs.
+crlf_lines() { # file: every line ends in CR LF
+    [[ -s $1 ]] && (($(grep -c $'\r$' "$1") == $(wc -l <"$1"))) && [[ $(tail -c 2 "$1" | od -An -c | tr -d ' ') == '\r\n' ]]
+}
+for name in kestrov.exe kestrov.com; do
+    for command in "--version >lines.txt" "--help >lines.txt" "-b none.fen 2>lines.txt"; do
+        rm -f "$work/lines.txt"
+        (cd "$work" && timeout 120 "$wine_run" "$prefix" cmd /c "$name $command") || true
+        crlf_lines "$work/lines.txt" || fail "$name $command: lines not in CR LF: $(od -c "$work/lines.txt" | head)"
+    done
+done
+echo "PASS: lines in CR LF"
 
 # Text that cannot be written (a full disk) is an error, as in every GNU
 # program: a line on standard error and status 1, from both programs. The

@@ -475,14 +475,33 @@ std::string AccessRules(const std::wstring& path) {
     return rules;
 }
 
+// The user the test runs as, as text (a SID such as S-1-5-21-...).
+std::wstring UserSid() {
+    HANDLE token = nullptr;
+    REQUIRE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> user(size);
+    const bool read = size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size);
+    CloseHandle(token);
+    REQUIRE(read);
+    wchar_t* text = nullptr;
+    REQUIRE(ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &text));
+    std::wstring sid = text;
+    LocalFree(text);
+    return sid;
+}
+
 TEST_CASE("the replaced .PGN keeps its access rules and its attributes") {
     TempFolder folder;
     REQUIRE(WriteWholeFile(folder / L"set1.fen", WorkedExample));
     REQUIRE(WriteWholeFile(folder / L"SET1.PGN", OldOutput));
-    // The owner alone may use it, and nothing is inherited from the folder.
+    // The user alone may use it, and nothing is inherited from the folder.
+    // (Named by the user's own SID: Wine turns a rule for "the owner" (OW)
+    // into no access for anyone, which only root gets past.)
     PSECURITY_DESCRIPTOR ownerOnly = nullptr;
     REQUIRE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
-        L"D:P(A;;FA;;;OW)", SDDL_REVISION_1, &ownerOnly, nullptr));
+        (L"D:P(A;;FA;;;" + UserSid() + L")").c_str(), SDDL_REVISION_1, &ownerOnly, nullptr));
     const bool set =
         SetFileSecurityW((folder / L"SET1.PGN").c_str(), DACL_SECURITY_INFORMATION, ownerOnly);
     LocalFree(ownerOnly);

@@ -7,6 +7,7 @@
 
 #include "form1.h"
 #include "accessible_label.h"
+#include "drop_target.h"
 #include "file_chooser.h"
 #include "picture.h"
 #include "shortcut.h"
@@ -101,6 +102,10 @@ Form1::Form1(HINSTANCE instance)
       instance_(instance) {}
 
 Form1::~Form1() {
+    if (dropTarget_) {
+        RevokeDragDrop(window_);
+        dropTarget_->Release();
+    }
     if (window_)
         DestroyWindow(window_);
     if (picture_)
@@ -133,6 +138,14 @@ bool Form1::Create() {
                               ClientWidth, ClientHeight, nullptr, nullptr, instance_, this);
     if (!window_ || !CreateLabelControls())
         return false;
+    // A drag source has its answer before the conversion starts, so the
+    // program the files come from is not held meanwhile.
+    auto* dropTarget = new DropTarget(
+        [this](std::wstring path) { Post([this, path] { ConvertDroppedPath(path); }); });
+    if (SUCCEEDED(RegisterDragDrop(window_, dropTarget)))
+        dropTarget_ = dropTarget;
+    else
+        dropTarget->Release();
     ApplyScale(WindowDpi(window_));
 
     // Centred on the primary screen, as a new program's window is expected.
@@ -381,7 +394,12 @@ void Form1::ConvertDropped(HDROP drop) {
         DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size() + 1));
     }
     DragFinish(drop);
-    if (!path.empty() && events_.fileDropped)
+    if (!path.empty())
+        ConvertDroppedPath(path);
+}
+
+void Form1::ConvertDroppedPath(const std::wstring& path) {
+    if (events_.fileDropped)
         events_.fileDropped(FileToOpen(path)); // a dragged shortcut converts its target
 }
 

@@ -27,6 +27,8 @@ struct Label {
     HWND control = nullptr; // made with the window
 };
 
+class DropTarget;
+
 class Form1 {
   public:
     explicit Form1(HINSTANCE instance);
@@ -35,7 +37,8 @@ class Form1 {
     Form1& operator=(const Form1&) = delete;
 
     // Creates the window, hidden and centred on the screen; false when the
-    // system gave no window.
+    // system gave no window. Files are taken from OLE drags where the thread
+    // has OLE (OleInitialize), otherwise from the system's WM_DROPFILES.
     bool Create();
     void Show(int showCommand);
     HWND Handle() const { return window_; }
@@ -78,6 +81,7 @@ class Form1 {
     void Label1Click();
     void EndProgram();
     void ConvertDropped(HDROP drop);
+    void ConvertDroppedPath(const std::wstring& path);
     void ConvertChosen();
     void ShowContextMenu(LPARAM at);
     void SetLabelBackground(Label& label, COLORREF colour);
@@ -87,6 +91,7 @@ class Form1 {
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
+    DropTarget* dropTarget_ = nullptr; // registered with the window
     Events events_;
     HBITMAP picture_ = nullptr;
     HFONT font_ = nullptr;
