@@ -150,9 +150,8 @@ std::string UsageErrorText(std::string_view error) {
 
 std::string UsageText() {
     return "Usage: kestrov [--format=FORMAT] [FILE.fen...]\n"
-           "       kestrov --batch [--quiet] [--format=FORMAT] [--] FILE.fen...\n"
-           "       kestrov /NOUI FILE.fen\n"
-           "\n"
+           "  or:  kestrov --batch [--quiet] [--format=FORMAT] [--] FILE.fen...\n"
+           "  or:  kestrov /NOUI FILE.fen\n"
            "Turns chess position files (.fen: one FEN position per line, with optional\n"
            "PGN tag lines) into PGN files beside them: set1.fen becomes SET1.PGN.\n"
            "\n"
@@ -182,6 +181,8 @@ std::string UsageText() {
            "4 no display for the window; 64 a mistake on the command line. With\n"
            "several files, the highest status of them all.\n"
            "\n"
+           "Report bugs to: kestrov@example.org\n"
+           "Kestrov home page: <https://kestrov.example.org/>\n"
            "Full documentation: man kestrov (on Windows, README.txt beside the program).\n";
 }
 

@@ -81,8 +81,8 @@ struct Result {
 Result Read(const std::vector<NativeString>& arguments, std::span<const Option> table,
             std::span<const ToolkitOption> toolkit = {});
 
-// The message for a mistake (UTF-8), without the program's name. An unknown
-// option is "unknown option '--frob'"; the others say what getopt_long says.
+// The message for a mistake (UTF-8), without the program's name, in
+// getopt_long's words: "unrecognized option '--frob'", "invalid option -- 'x'".
 std::string Message(const Error& error);
 
 } // namespace Kestrov::Options
