@@ -20,6 +20,9 @@ mkdir -p "$copy"
     while IFS= read -r -d '' file; do [[ -e $file || -L $file ]] && printf '%s\0' "$file"; done |
     tar --null -T - -cf -) | tar -xf - -C "$copy"
 
+# The cross-compiler's empty temporaries (ccXXXXXX) go with the scratch folder.
+export TMPDIR=$work/tmp
+mkdir "$TMPDIR"
 started=$SECONDS
 SOURCE_DATE_EPOCH=$epoch cmake -S "$copy" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$copy/cmake/mingw-w64-x86_64.cmake" -DBUILD_TESTING=OFF >"$work/build.log" 2>&1 ||
