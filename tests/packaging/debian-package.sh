@@ -41,7 +41,9 @@ if [[ $(id -u) -ne 0 ]]; then
         exec sudo -n env "PATH=$PATH" ${TMPDIR:+"TMPDIR=$TMPDIR"} ${KESTROV_DEB:+"KESTROV_DEB=$KESTROV_DEB"} \
             ${KESTROV_KEEP_DEBS:+"KESTROV_KEEP_DEBS=$KESTROV_KEEP_DEBS"} "$0" "$@"
     fi
-    echo "skipped: making and entering the throwaway roots needs root rights, and sudo does not let this user in without a password (sudo -n); run it as root, or as a user sudo lets in"
+    reason="sudo does not let this user in without a password (sudo -n)"
+    command -v sudo >/dev/null || reason="sudo is not installed"
+    echo "skipped: making and entering the throwaway roots needs root rights, and $reason; run it as root, or as a user whom sudo lets in"
     exit 77
 fi
 for tool in mmdebstrap mk-build-deps lintian dpkg-parsechangelog Xvfb xdotool readelf nm; do
