@@ -22,26 +22,32 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/test-lib.sh"
 
 # The places outside the tests' folders that a test could write to: the
-# user's own folders (HOME and the XDG ones, as the user has them), and the
-# fixed names in /tmp of Qt's runtime folder and Wine's server.
+# user's own folders (HOME and the XDG ones, as the user has them)...
 watched() {
     local config=${XDG_CONFIG_HOME:-${HOME:-/nonexistent}/.config}
     local cache=${XDG_CACHE_HOME:-${HOME:-/nonexistent}/.cache}
     local data=${XDG_DATA_HOME:-${HOME:-/nonexistent}/.local/share}
-    local user
-    user=$(id -un)
     printf '%s\n' "$config/Kestrov" "$config/Kestrov.conf" "$config/QtProject.conf" \
-        "$cache/Kestrov" "$data/Kestrov" "$data/recently-used.xbel" \
-        "${HOME:-/nonexistent}/.wine" "/tmp/runtime-$user" "/tmp/.wine-$(id -u)"
+        "$cache/Kestrov" "$data/Kestrov" "$data/recently-used.xbel" "${HOME:-/nonexistent}/.wine"
+}
+# ...and the fixed names in /tmp of Qt's runtime folder and Wine's server, of
+# which only whether they exist counts: other programs of the same user
+# (another test run, say) may use one that is there already.
+watched_names() {
+    printf '%s\n' "/tmp/runtime-$(id -un)" "/tmp/.wine-$(id -u)"
 }
 
-# One line per file in the watched places: its name, type, size and time.
+# One line per file in the watched places (its name, type, size and time),
+# and per watched name that exists.
 state() {
     local place
     while IFS= read -r place; do
         [[ ! -e $place && ! -L $place ]] ||
             find "$place" -xdev -printf '%p\t%y %s %T@\n' 2>/dev/null || true
     done < <(watched)
+    while IFS= read -r place; do
+        [[ ! -e $place && ! -L $place ]] || printf '%s\texists\n' "$place"
+    done < <(watched_names)
 }
 
 case $1 in
