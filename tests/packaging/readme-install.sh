@@ -40,6 +40,10 @@ sed -n '/^## Install$/,/^## [^I]/p' "$source_root/README.md" | awk -v out="$work
     /^ *```sh$/ { n++; file = sprintf("%s/%02d-%s.sh", out, n, heading); inside = 1; next }
     /^ *```$/ { inside = 0; next }
     inside { sub(/^   /, ""); print >file }'
+# The files the README says dpkg-buildpackage writes beside the clone.
+sed -n '/^### As a Debian package$/,/^### /p' "$source_root/README.md" | tr '\n' ' ' |
+    grep -o '`kestrov[^` ]*\.\(deb\|buildinfo\|changes\)`' | tr -d '`' >"$work/blocks/debian-outputs.txt" || true
+[[ -s $work/blocks/debian-outputs.txt ]] || fail "the README names no file that dpkg-buildpackage writes"
 count=$(find "$work/blocks" -name '*.sh' | wc -l)
 ((count >= 7)) || fail "only $count shell blocks in the README's Install section"
 
@@ -48,6 +52,8 @@ count=$(find "$work/blocks" -name '*.sh' | wc -l)
 cat >"$work/as-user.sh" <<'END'
 #!/bin/bash
 cd ~/k
+# A clone as git has it, to see what the build leaves in it.
+git init -q && git add -A && git -c user.name=test -c user.email=test@localhost commit -qm clone
 snapshot() { find /usr/local "$HOME/.local" 2>/dev/null | LC_ALL=C sort >"$1"; }
 # After an uninstall: nothing of Kestrov's, and nothing new but the shared
 # folders the README names and the caches.
@@ -69,6 +75,11 @@ for block in /srv/blocks/*.sh; do
     fi
     case $name in
     *As-a-Debian-package)
+        while read -r output; do
+            [[ -f ../$output ]] && echo "PASS: dpkg-buildpackage wrote $output" || echo "FAIL: no $output beside the clone: $(ls ..)"
+        done </srv/blocks/debian-outputs.txt
+        untracked=$(git status --porcelain 2>/dev/null)
+        [[ -z $untracked ]] && echo "PASS: the build leaves the clone as git has it" || echo "FAIL: the build leaves in the clone: $untracked"
         sudo apt-get remove -y kestrov >/tmp/remove.log 2>&1 && echo "PASS: apt-get remove kestrov" || echo "FAIL: apt-get remove kestrov"
         dpkg-query -W kestrov >/dev/null 2>&1 && echo "FAIL: dpkg still knows kestrov after remove" || echo "PASS: nothing of the package is left for purge"
         [[ ! -e /usr/share/doc/kestrov && ! -e /usr/bin/kestrov ]] && echo "PASS: remove leaves no file of the package" || echo "FAIL: remove left files"
