@@ -68,6 +68,10 @@ check_left() { # what
 snapshot /tmp/before.txt
 for block in /srv/blocks/*.sh; do
     name=$(basename "$block" .sh)
+    # What the prefixes hold just before an install: the packages of the
+    # steps before it make folders there of their own (Python's
+    # dist-packages, fonts).
+    ! grep -q 'cmake --install' "$block" || snapshot /tmp/before.txt
     if bash -e "$block" >"/tmp/$name.log" 2>&1; then
         echo "PASS: $name"
     else
