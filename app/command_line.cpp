@@ -147,9 +147,8 @@ std::string UsageErrorText(std::string_view error) {
 
 std::string UsageText() {
     return "Usage: kestrov [--format=FORMAT] [FILE.fen...]\n"
-           "       kestrov --batch [--quiet] [--format=FORMAT] [--] FILE.fen...\n"
-           "       kestrov /NOUI FILE.fen\n"
-           "\n"
+           "  or:  kestrov --batch [--quiet] [--format=FORMAT] [--] FILE.fen...\n"
+           "  or:  kestrov /NOUI FILE.fen\n"
            "Turns chess position files (.fen: one FEN position per line, with optional\n"
            "PGN tag lines) into PGN files beside them: set1.fen becomes SET1.PGN.\n"
            "\n"
@@ -180,9 +179,13 @@ std::string UsageText() {
            "\n"
            "Exit status: 0 when every file was written; 1 a file could not be read or\n"
            "written; 2 a name does not end in .fen; 3 a file held nothing to convert;\n"
-           "4 no display for the window; 64 a mistake on the command line. With\n"
-           "several files, the highest status of them all.\n"
+           "4 no display for the window; 5 written with a warning (--format=standard:\n"
+           "lines left out, positions readers may refuse, values cut); 64 a mistake on\n"
+           "the command line. With several files, the highest of 1 to 4, else 5 when\n"
+           "a file had a warning.\n"
            "\n"
+           "Report bugs to: kestrov@example.org\n"
+           "Kestrov home page: <https://kestrov.example.org/>\n"
 #ifdef _WIN32
            "Full documentation: README.txt beside the program.\n";
 #else

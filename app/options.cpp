@@ -171,9 +171,9 @@ Result Read(const std::vector<NativeString>& arguments, std::span<const Option> 
 std::string Message(const Error& error) {
     switch (error.kind) {
     case Error::Kind::Unknown:
-        return "unknown option '" + error.subject + "'";
+        return "unrecognized option '" + error.subject + "'";
     case Error::Kind::UnknownShort:
-        return "unknown option '-" + error.subject + "'";
+        return "invalid option -- '" + error.subject + "'";
     case Error::Kind::Ambiguous: {
         std::string text = "option '" + error.subject + "' is ambiguous; possibilities:";
         for (const std::string& candidate : error.candidates)

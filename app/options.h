@@ -84,8 +84,8 @@ Result Read(const std::vector<NativeString>& arguments, std::span<const Option> 
 // True when `text` is the ASCII `ascii`, code unit for code unit.
 bool Is(NativeView text, std::string_view ascii);
 
-// The message for a mistake (UTF-8), without the program's name. An unknown
-// option is "unknown option '--frob'"; the others say what getopt_long says.
+// The message for a mistake (UTF-8), without the program's name, in
+// getopt_long's words: "unrecognized option '--frob'", "invalid option -- 'x'".
 std::string Message(const Error& error);
 
 } // namespace Kestrov::Options

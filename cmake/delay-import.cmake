@@ -23,9 +23,16 @@ function(kestrov_delay_import name)
         set(definition ${CMAKE_CURRENT_BINARY_DIR}/${dll}-delayed.def)
         file(CONFIGURE OUTPUT ${definition} CONTENT "LIBRARY ${dll}.dll\nEXPORTS\n${exports}\n")
         set(library ${CMAKE_CURRENT_BINARY_DIR}/lib${dll}-delayed.a)
+        # dlltool leaves two empty files (ccXXXXXX) in its temporary folder
+        # at each run: it gets a folder of its own, removed after.
+        set(scratch ${CMAKE_CURRENT_BINARY_DIR}/${dll}-dlltool.tmp)
         add_custom_command(OUTPUT ${library}
-            COMMAND ${CMAKE_DLLTOOL} --input-def ${definition} --dllname ${dll}.dll
+            COMMAND ${CMAKE_COMMAND} -E rm -rf ${scratch}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${scratch}
+            COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${scratch}
+                    ${CMAKE_DLLTOOL} --input-def ${definition} --dllname ${dll}.dll
                     --output-delaylib ${library}
+            COMMAND ${CMAKE_COMMAND} -E rm -rf ${scratch}
             DEPENDS ${definition}
             COMMENT "Making the delay-import library of ${dll}.dll"
             VERBATIM)

@@ -2,8 +2,14 @@
 # lines. Run by `cmake --install` (install(CODE) in CMakeLists.txt), where
 # CMAKE_INSTALL_PREFIX is the prefix of this install, and file(INSTALL) adds
 # DESTDIR and lists the files in install_manifest.txt. The caller sets
-# kestrov_entries_source, kestrov_entries_build, kestrov_bindir (relative to
-# the prefix, or absolute) and kestrov_applications (relative to the prefix).
+# kestrov_entries_source, kestrov_entries_build (a folder of the build, in
+# which the entries are filled in), kestrov_bindir (relative to the prefix,
+# or absolute) and kestrov_applications (relative to the prefix).
+#
+# The filled-in entries live in a folder of this install's own, removed once
+# they are installed: an install as root (sudo cmake --install) leaves no
+# file of root's in the build folder that a later install by its owner could
+# not replace.
 
 if(IS_ABSOLUTE "${kestrov_bindir}")
     set(program "${kestrov_bindir}/kestrov")
@@ -28,8 +34,11 @@ endif()
 string(REPLACE "%" "%%" exec_program "${exec_program}")
 set(KESTROV_INSTALLED_PROGRAM "${exec_program}")
 
+string(RANDOM LENGTH 12 run)
+set(filled "${kestrov_entries_build}/installing-${run}")
 foreach(entry kestrov.desktop kestrov_convert.desktop)
-    configure_file("${kestrov_entries_source}/${entry}.in" "${kestrov_entries_build}/${entry}" @ONLY)
+    configure_file("${kestrov_entries_source}/${entry}.in" "${filled}/${entry}" @ONLY)
 endforeach()
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${kestrov_applications}" TYPE FILE
-     FILES "${kestrov_entries_build}/kestrov.desktop" "${kestrov_entries_build}/kestrov_convert.desktop")
+     FILES "${filled}/kestrov.desktop" "${filled}/kestrov_convert.desktop")
+file(REMOVE_RECURSE "${filled}")

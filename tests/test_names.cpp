@@ -265,8 +265,8 @@ TEST_CASE("command line: the arguments after the program's name") {
 
 TEST_CASE("command line: what a mistake says") {
     const std::pair<std::vector<std::string>, std::string> rows[] = {
-        {{"--frobnicate"}, "unknown option '--frobnicate'"},
-        {{"-bx"}, "unknown option '-x'"},
+        {{"--frobnicate"}, "unrecognized option '--frobnicate'"},
+        {{"-bx"}, "invalid option -- 'x'"},
         {{"--batch=a.fen"}, "option '--batch' doesn't allow an argument"},
         {{"--bat=a.fen"}, "option '--batch' doesn't allow an argument"},
         {{"-b", "--format"}, "option '--format' requires an argument"},

@@ -5,7 +5,7 @@
 // must find the same options with the same values in the same order, the
 // same files in the same order, and the same first mistake, whose message
 // getopt_long prints itself (on a stream caught here) and which is compared
-// with the reader's error put in getopt_long's words. Kestrov's own table is
+// with the reader's message word for word. Kestrov's own table is
 // read, and a larger one with what Kestrov's lacks: aliases, long names that
 // are prefixes of others, and short options that take a value.
 
@@ -112,19 +112,6 @@ Reading ReadWithGetopt(const std::vector<std::string>& arguments,
     return reading;
 }
 
-// A mistake in getopt_long's words: they differ from Kestrov's only for an
-// unknown option.
-std::string GetoptWords(const Options::Error& error) {
-    switch (error.kind) {
-    case Options::Error::Kind::Unknown:
-        return "unrecognized option '" + error.subject + "'";
-    case Options::Error::Kind::UnknownShort:
-        return "invalid option -- '" + error.subject + "'";
-    default:
-        return Options::Message(error);
-    }
-}
-
 Reading ReadWithKestrov(const std::vector<std::string>& arguments,
                         std::span<const Options::Option> table) {
     const std::vector<NativeString> words(arguments.begin(), arguments.end());
@@ -133,7 +120,7 @@ Reading ReadWithKestrov(const std::vector<std::string>& arguments,
     for (const Options::Found& found : result.options)
         reading.options.emplace_back(found.id, found.value);
     if (result.error)
-        reading.error = GetoptWords(*result.error);
+        reading.error = Options::Message(*result.error);
     else
         reading.files.assign(result.operands.begin(), result.operands.end());
     return reading;
@@ -188,6 +175,8 @@ const std::vector<std::vector<std::string>> ArgumentVectors = {
     {"-x"},
     {"-bxq"},
     {"-b-"},
+    {"-q-"},
+    {"--bogus"},
     {"--"},
     {"--", "--help"},
     {"-b", "--", "-x.fen", "--quiet"},

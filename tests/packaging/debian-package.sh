@@ -21,8 +21,11 @@
 # Downloads: the roots start from the packages already in this machine's
 # apt cache (hard links), so only what is missing there is fetched.
 #
-# Prints "PASS: name" or "FAIL: name" per part, with figures; exits 77 when
-# it cannot run here (not root: mmdebstrap then needs subordinate ids).
+# Prints "PASS: name" or "FAIL: name" per part, with figures. The roots are
+# made and entered with root rights (mmdebstrap --mode=root, chroot): an
+# ordinary user whom sudo lets in without a password (sudo -n) runs it
+# through sudo, and gets the kept packages as files of their own; without
+# root rights it says why and exits 77.
 # KESTROV_KEEP_DEBS=FOLDER keeps the built packages there; KESTROV_DEB=FILE
 # skips parts 1 to 3 and installs that package instead.
 #   debian-package.sh SOURCE_ROOT
@@ -33,7 +36,14 @@ source "$here/../support/test-lib.sh"
 source "$here/../support/x11.sh"
 
 if [[ $(id -u) -ne 0 ]]; then
-    echo "skipped: the throwaway roots need root rights (mmdebstrap --mode=root)"
+    if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+        echo "not root: running through sudo (the throwaway roots are made and entered as root)"
+        exec sudo -n env "PATH=$PATH" ${TMPDIR:+"TMPDIR=$TMPDIR"} ${KESTROV_DEB:+"KESTROV_DEB=$KESTROV_DEB"} \
+            ${KESTROV_KEEP_DEBS:+"KESTROV_KEEP_DEBS=$KESTROV_KEEP_DEBS"} "$0" "$@"
+    fi
+    reason="sudo does not let this user in without a password (sudo -n)"
+    command -v sudo >/dev/null || reason="sudo is not installed"
+    echo "skipped: making and entering the throwaway roots needs root rights, and $reason; run it as root, or as a user whom sudo lets in"
     exit 77
 fi
 for tool in mmdebstrap mk-build-deps lintian dpkg-parsechangelog Xvfb xdotool readelf nm; do
@@ -65,10 +75,11 @@ package_version=$(sed -n 's/^set(KESTROV_VERSION_TEXT "\(.*\)")$/\1/p' "$source_
     fail "debian/changelog says $version, CMakeLists.txt $package_version"
 
 # What a commit would hold: the tracked files and the new ones git does not
-# ignore, without any build folder.
+# ignore, without any build folder (the clone may be another user's, who ran
+# this through sudo).
 copy_source() { # destination
     mkdir -p "$1"
-    (cd "$source_root" && git ls-files -z -c -o --exclude-standard |
+    (cd "$source_root" && git -c safe.directory="$source_root" ls-files -z -c -o --exclude-standard |
         while IFS= read -r -d '' file; do [[ -e $file || -L $file ]] && printf '%s\0' "$file"; done |
         tar --null -T - -cf -) | tar -xf - -C "$1"
 }
@@ -182,7 +193,11 @@ END
     else
         part_failed "the packaged program and module lack hardening"
     fi
-    [[ -z ${KESTROV_KEEP_DEBS:-} ]] || cp "$one"/*.deb "$KESTROV_KEEP_DEBS/"
+    if [[ -n ${KESTROV_KEEP_DEBS:-} ]]; then
+        cp "$one"/*.deb "$KESTROV_KEEP_DEBS/"
+        # Run through sudo, the user who asked gets files of their own.
+        [[ -z ${SUDO_UID:-} ]] || (cd "$one" && for deb in *.deb; do chown "$SUDO_UID:$SUDO_GID" "$KESTROV_KEEP_DEBS/$deb"; done)
+    fi
 else
     deb=$KESTROV_DEB
 fi

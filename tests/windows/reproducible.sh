@@ -20,6 +20,10 @@ mkdir -p "$copy"
     while IFS= read -r -d '' file; do [[ -e $file || -L $file ]] && printf '%s\0' "$file"; done |
     tar --null -T - -cf -) | tar -xf - -C "$copy"
 
+# The build's temporaries go with the scratch folder.
+status=0
+export TMPDIR=$work/tmp
+mkdir "$TMPDIR"
 started=$SECONDS
 SOURCE_DATE_EPOCH=$epoch cmake -S "$copy" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$copy/cmake/mingw-w64-x86_64.cmake" -DBUILD_TESTING=OFF >"$work/build.log" 2>&1 ||
@@ -30,8 +34,16 @@ grep -q '^KESTROV_MAKENSIS:FILEPATH=/' "$work/build/CMakeCache.txt" && targets+=
 cmake --build "$work/build" --target "${targets[@]}" >>"$work/build.log" 2>&1 ||
     fail "build failed: $(cat "$work/build.log")"
 echo "second Windows build: $((SECONDS - started)) s"
+# A build leaves nothing in the temporary folder (in /tmp, without this one).
+left=$(find "$TMPDIR" -mindepth 1 -printf '%P ')
+if [[ -z $left ]]; then
+    echo "PASS: the Windows build left nothing in its temporary folder"
+else
+    echo "FAIL: the Windows build left this in its temporary folder (TMPDIR): $left"
+    status=1
+fi
 
-status=0
+differ=0
 files=(kestrov.exe)
 [[ ! -f $first/kestrov.com ]] || files+=(kestrov.com)
 for file in "${files[@]}" "$(cd "$first" && ls kestrov-*-windows-x64.zip)" "$(cd "$first" && ls kestrov-*-setup.exe)"; do
@@ -39,12 +51,13 @@ for file in "${files[@]}" "$(cd "$first" && ls kestrov-*-windows-x64.zip)" "$(cd
         echo "same bytes: $file $(sha256sum <"$first/$file" | cut -c1-64)"
     else
         echo "different: $file: $(sha256sum "$first/$file" "$work/build/$file" 2>&1)"
-        status=1
+        differ=1
     fi
 done
-if ((status == 0)); then
+if ((differ == 0)); then
     echo "PASS: the Windows program, zip and installer are the same from a copy at another path"
 else
     echo "FAIL: the Windows packages differ between two builds of one source"
+    status=1
 fi
 exit "$status"
