@@ -8,8 +8,14 @@
 // over the target at once. Where the file system cannot make an unnamed file
 // it has that hidden name from the start. Either way the file is locked
 // (flock) while its owner lives, so that the next run in the folder can tell
-// a temporary left by a killed program and remove it; it is locked before it
-// gets a name that such a run looks at.
+// a temporary left by a killed program and remove it.
+//
+// A named file cannot be made and locked in one step. Its maker holds a
+// shared lock on the folder from before the file has its name until the
+// file's own lock is taken; the removal of stale temporaries holds the
+// folder's exclusive lock, and passes when it cannot have it. So a temporary
+// it finds unlocked has an owner that is gone, whenever that owner was
+// killed.
 
 #include "platform.h"
 #include "system_error.h"
@@ -33,9 +39,9 @@ namespace {
 
 constexpr std::string_view TemporaryPrefix = ".kestrov-";
 constexpr std::string_view TemporarySuffix = ".tmp";
-// A named temporary's name from its creation until it is locked: one that
-// the removal of stale temporaries passes over.
-constexpr std::string_view CreationSuffix = ".new";
+// Also reserved, and removed when stale: a name that Kestrov does not make,
+// but which may be left in a folder by a program killed as it made one.
+constexpr std::string_view OtherSuffix = ".new";
 constexpr int CreateAttempts = 16;
 constexpr mode_t NewFileMode = 0666; // as the umask allows
 constexpr const char* AclName = "system.posix_acl_access";
@@ -43,15 +49,20 @@ constexpr std::string_view UserAttributePrefix = "user.";
 
 // ".kestrov-1a2b3c4d.tmp": hidden, short, and the same for every output, so
 // that any run in the folder recognises it.
-std::string TemporaryName(std::uint32_t tag, std::string_view suffix = TemporarySuffix) {
+std::string TemporaryName(std::uint32_t tag) {
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08x", tag);
-    return std::string(TemporaryPrefix) + hex + std::string(suffix);
+    return std::string(TemporaryPrefix) + hex + std::string(TemporarySuffix);
 }
 
+// ".kestrov-" and eight hexadecimal digits, then ".tmp" or ".new".
 bool IsTemporaryName(std::string_view name) {
-    return name.size() == TemporaryPrefix.size() + 8 + TemporarySuffix.size() &&
-           name.starts_with(TemporaryPrefix) && name.ends_with(TemporarySuffix);
+    if (name.size() != TemporaryPrefix.size() + 8 + TemporarySuffix.size() ||
+        !name.starts_with(TemporaryPrefix) ||
+        !(name.ends_with(TemporarySuffix) || name.ends_with(OtherSuffix)))
+        return false;
+    const std::string_view tag = name.substr(TemporaryPrefix.size(), 8);
+    return tag.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
 }
 
 // "/proc/self/fd/N", or with a name after it: the way to name an open file
@@ -66,12 +77,19 @@ std::string ProcPath(int descriptor, std::string_view name = {}) {
 
 // Removes the temporaries of runs that ended without cleaning up (killed
 // between linking their file and renaming it, or on a file system without
-// unnamed files). A living owner holds its file's lock; a file whose lock can
-// be taken has none. Best effort: a folder that cannot be listed is skipped.
+// unnamed files). A living owner holds its file's lock, or the folder's
+// shared lock while it makes and locks its file; a file whose lock can be
+// taken while the folder's exclusive lock is held has none. Best effort: a
+// folder that cannot be listed or locked at once is skipped, and the next
+// run there does it.
 void RemoveStaleTemporaries(int folder) {
     const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0)
         return;
+    if (::flock(listing, LOCK_EX | LOCK_NB) != 0) {
+        ::close(listing);
+        return;
+    }
     DIR* entries = ::fdopendir(listing);
     if (!entries) {
         ::close(listing);
@@ -197,21 +215,6 @@ SystemError CopyAttributes(int folder, const std::string& targetName, int file) 
     return {};
 }
 
-// Renames `from` to `to` in `folder`, unless `to` exists (EEXIST). Where the
-// file system cannot be asked that (NFS, some FUSE ones) the name is looked
-// up first: the names are random, and another run would have to pick the
-// same one in that moment.
-int RenameUnlessTaken(int folder, const std::string& from, const std::string& to) {
-    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return errno;
-    struct stat taken {};
-    if (::fstatat(folder, to.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
-        return EEXIST;
-    return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
-}
-
 // The permission bits the file is created with: never wider than those of
 // the file it replaces, so that nothing is readable by others even before
 // its permissions are copied.
@@ -293,16 +296,17 @@ SystemError Replacement::Create() {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return LastError();
 
-    // No unnamed files here: a named one. It is made under a name that the
-    // removal of stale temporaries passes over, locked, and only then renamed
-    // to its temporary name, so that another run never finds it there
-    // unlocked while this one lives. Each name is armed for a stop signal
-    // before the file has it; with no slot left for it (many runs at once),
-    // a stop leaves the file, and the next run in the folder removes a
-    // ".tmp" one.
+    // No unnamed files here: a named one, made and locked while the folder's
+    // shared lock keeps the removal of stale temporaries away (see the top
+    // of this file). A folder that cannot be locked (open as a place only,
+    // or on a file system without locks) cannot be listed for that removal
+    // by this user either. Each name is armed for a stop signal before the
+    // file has it; with no slot left for it (many runs at once), a stop
+    // leaves the file, and the next run in the folder removes it.
+    const bool folderLocked = ::flock(folder, LOCK_SH) == 0;
     std::random_device random;
     for (int attempt = 0; file < 0 && attempt < CreateAttempts; ++attempt) {
-        temporary_ = TemporaryName(static_cast<std::uint32_t>(random()), CreationSuffix);
+        temporary_ = TemporaryName(static_cast<std::uint32_t>(random()));
         removedOnStop_.Arm(folder_, folderPath_, temporary_);
         file = ::openat(folder, temporary_.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -310,31 +314,20 @@ SystemError Replacement::Create() {
             const int code = errno;
             removedOnStop_.Disarm();
             temporary_.clear();
-            if (code != EEXIST)
+            if (code != EEXIST) {
+                if (folderLocked)
+                    (void)::flock(folder, LOCK_UN);
                 return ErrorOf(code);
+            }
         }
     }
-    if (file < 0)
-        return ErrorOf(EEXIST);
-    file_ = File(file);
-    (void)::flock(file, LOCK_EX); // as above
-    for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
-        const std::string named = TemporaryName(static_cast<std::uint32_t>(random()));
-        const int code = RenameUnlessTaken(folder, temporary_, named);
-        if (code == 0) {
-            // Killed before the new name is armed, the program leaves a file
-            // that the next run in the folder removes.
-            temporary_ = named;
-            removedOnStop_.Arm(folder_, folderPath_, temporary_);
-            return {};
-        }
-        if (code != EEXIST) {
-            Abandon();
-            return ErrorOf(code);
-        }
+    if (file >= 0) {
+        file_ = File(file);
+        (void)::flock(file, LOCK_EX); // as above
     }
-    Abandon();
-    return ErrorOf(EEXIST);
+    if (folderLocked)
+        (void)::flock(folder, LOCK_UN);
+    return file >= 0 ? SystemError{} : ErrorOf(EEXIST);
 }
 
 SystemError Replacement::KeepAttributes() {

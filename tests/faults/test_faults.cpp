@@ -223,6 +223,7 @@ class TestFaults : public QObject {
     void folderMovedDuringRun();
     void staleTemporaries();
     void namedTemporaryIsLockedBeforeTheSweepSeesIt();
+    void killedBeforeItsLock();
     void permissionsKept_data();
     void permissionsKept();
     void largeAccessControlListKept();
@@ -1062,15 +1063,16 @@ void TestFaults::folderMovedDuringRun() {
     QFAIL("every round read the whole input before the folder could be moved");
 }
 
-// Temporaries left by killed runs (".kestrov-" and eight hex digits) go at
-// the next run in their folder; one whose owner still holds its lock stays,
+// Temporaries left by killed runs (".kestrov-", eight hex digits, and ".tmp"
+// or ".new") go at the next run in their folder; one whose owner still holds its lock stays,
 // and so does anything named otherwise.
 void TestFaults::staleTemporaries() {
     QTemporaryDir dir;
     QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
     const QStringList kept{".kestrov-0000beef.tmp", ".kestrov-notmine.tmp", "kestrov-0000abcd.tmp",
-                           ".SET1.PGN.0000abcd.tmp"};
-    for (const QString& name : kept + QStringList{".kestrov-0000abcd.tmp", ".kestrov-12345678.tmp"})
+                           ".SET1.PGN.0000abcd.tmp", ".kestrov-0000abcd.old"};
+    for (const QString& name : kept + QStringList{".kestrov-0000abcd.tmp", ".kestrov-12345678.tmp",
+                                                  ".kestrov-9abcdef0.new"})
         QVERIFY(WriteFile(dir.filePath(name), "half a record"));
     QFile owned(dir.filePath(".kestrov-0000beef.tmp"));
     QVERIFY(owned.open(QIODevice::ReadOnly));
@@ -1114,6 +1116,37 @@ void TestFaults::namedTemporaryIsLockedBeforeTheSweepSeesIt() {
     QCOMPARE(Entries(sets), QStringList({"FIRST.PGN", "SECOND.PGN", "first.fen", "second.fen"}));
     QCOMPARE(ReadFile(sets + "/FIRST.PGN"), WorkedOutput);
     QCOMPARE(ReadFile(sets + "/SECOND.PGN"), WorkedOutput);
+}
+
+// A run with a named temporary killed (SIGKILL, which nothing catches) in
+// the moment between making its file and locking it, held there by the test:
+// the next run in the folder removes what it left.
+void TestFaults::killedBeforeItsLock() {
+    QTemporaryDir dir;
+    const QString sets = dir.filePath("sets");
+    QVERIFY(QDir(dir.path()).mkdir("sets"));
+    QVERIFY(WriteFile(sets + "/first.fen", WorkedExample));
+    QVERIFY(WriteFile(sets + "/second.fen", WorkedExample));
+    const QString hold = dir.filePath("hold");
+    QCOMPARE(mkfifo(QFile::encodeName(hold).constData(), 0600), 0);
+
+    ProgramRun first(sets, {"/NOUI", "first.fen"}, 0,
+                     NamedTemporaries({"KESTROV_TEST_HOLD_LOCK=" + hold}));
+    int release = -1;
+    while (first.Running() && (release = open(QFile::encodeName(hold).constData(),
+                                              O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+        usleep(1000);
+    QVERIFY2(release >= 0, "the first run ended before it took its lock");
+    kill(first.Pid(), SIGKILL);
+    const Outcome killed = first.Wait();
+    close(release);
+    QCOMPARE(killed.signal, SIGKILL);
+    QCOMPARE(Entries(sets).size(), 3); // the inputs and what the killed run left
+
+    const Outcome outcome = RunProgram(sets, {"/NOUI", "second.fen"}, 0, NamedTemporaries());
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(Entries(sets), QStringList({"SECOND.PGN", "first.fen", "second.fen"}));
 }
 
 void TestFaults::permissionsKept_data() {
