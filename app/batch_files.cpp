@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace Kestrov {
 
@@ -61,6 +62,37 @@ class TerminalProgress {
     std::chrono::steady_clock::time_point lastDrawn_{};
 };
 
+// The outputs a run has written, so that a later file of the same run never
+// replaces one: two inputs whose names differ only in case map to one
+// ".PGN" (a case-sensitive system keeps both inputs, a case-insensitive one
+// has one file under both names).
+class WrittenOutputs {
+  public:
+    void Add(NativeView input, NativeView output) {
+        Platform::FileIdentity identity;
+        if (Platform::IdentityOf(output, identity))
+            written_.push_back({identity, NativeString(input)});
+    }
+
+    // The input that wrote the file now at `output`, or nullptr.
+    const NativeString* WrittenFrom(NativeView output) const {
+        Platform::FileIdentity identity;
+        if (!Platform::IdentityOf(output, identity))
+            return nullptr;
+        for (const Written& written : written_)
+            if (written.identity == identity)
+                return &written.input;
+        return nullptr;
+    }
+
+  private:
+    struct Written {
+        Platform::FileIdentity identity;
+        NativeString input;
+    };
+    std::vector<Written> written_;
+};
+
 } // namespace
 
 ExitStatus RunBatchFiles(const Invocation& invocation, bool terminal, const LineWriter& write) {
@@ -68,15 +100,27 @@ ExitStatus RunBatchFiles(const Invocation& invocation, bool terminal, const Line
     Module1::RunOptions options;
     options.format = invocation.standardFormat ? OutputFormat::Standard : OutputFormat::Original;
     ExitStatus worst = ExitWritten;
+    WrittenOutputs outputs;
     const std::size_t count = invocation.files.size();
     for (std::size_t index = 0; index < count; ++index) {
         const NativeString& path = invocation.files[index];
+        const NativeString output = Module1::OutputPathFor(path);
+        if (const NativeString* first = outputs.WrittenFrom(output)) {
+            write(MessageLine(path, "not converted: " + PathInMessage(output) +
+                                        " was written from " + PathInMessage(*first) +
+                                        " in this run, and is kept"));
+            worst = std::max(worst, ExitRunFailure);
+            continue;
+        }
         progress.Start(path, index, count);
         const RunReport report = RunJob(
             path, options, [&progress](std::string_view text) { progress.SetProgressText(text); });
         progress.Clear();
-        if (report.outcome == RunOutcome::Written && !invocation.quiet)
-            write(MessageLine(path, "written as " + PathInMessage(Module1::OutputPathFor(path))));
+        if (report.outcome == RunOutcome::Written) {
+            outputs.Add(path, output);
+            if (!invocation.quiet)
+                write(MessageLine(path, "written as " + PathInMessage(output)));
+        }
         if (const std::optional<RunMessage> message = report.Message())
             write(MessageLine(path, *message));
         worst = std::max(worst, report.Status());

@@ -108,6 +108,17 @@ class RemovedOnStop {
 // True when `path` names an entry of the file system (a dangling link too).
 bool Exists(NativeView path);
 
+// Which file a path reaches (through any links): two paths have the same
+// identity when they name one file, as names differing only in case do on a
+// system that ignores case. False where the path reaches no file.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+bool IdentityOf(NativeView path, FileIdentity& identity);
+
 // A scratch file for the run's own use, in the folder of `besidePath`: open
 // for writing and reading back, with no name where the system allows that,
 // and removed by the system when it is closed or the program ends.

@@ -126,6 +126,15 @@ bool Exists(NativeView path) {
     return path.find('\0') == NativeView::npos && ::lstat(Terminated(path).c_str(), &status) == 0;
 }
 
+bool IdentityOf(NativeView path, FileIdentity& identity) {
+    struct stat status {};
+    if (path.find('\0') != NativeView::npos || ::stat(Terminated(path).c_str(), &status) != 0)
+        return false;
+    identity = {static_cast<std::uint64_t>(status.st_dev),
+                static_cast<std::uint64_t>(status.st_ino)};
+    return true;
+}
+
 std::size_t FileNameStart(NativeView path) {
     const std::size_t slash = path.rfind('/');
     return slash == NativeView::npos ? 0 : slash + 1;
