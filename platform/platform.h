@@ -175,8 +175,8 @@ class Replacement {
     }
 
     // Flushes the file to disk (unless Flush just did) and puts it in place
-    // of the target; a link at
-    // the target is replaced, never written through. A failure before the
+    // of the target; a link at the target is replaced, never written
+    // through (KeepAttributes gave the file what the link's file has). A failure before the
     // file is in place leaves the target as it was and no temporary; the
     // last flush failing once the file is in place (the new name may not
     // survive a crash) is reported too, and InPlace() tells it apart.

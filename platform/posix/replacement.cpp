@@ -116,19 +116,19 @@ void RemoveStaleTemporaries(int folder) {
     ::closedir(entries);
 }
 
-// The value of the extended attribute `name` of the file at `path` (a link
-// itself, not followed). `found` is false where the file has none, where its
+// The value of the extended attribute `name` of the file at `path`, through
+// a link. `found` is false where the file has none, where its
 // file system keeps none, and where the file is gone.
 SystemError AttributeOf(const std::string& path, const char* name, std::string& value,
                         bool& found) {
     found = false;
     for (;;) {
-        const ssize_t size = ::lgetxattr(path.c_str(), name, nullptr, 0);
+        const ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
         if (size < 0)
             return errno == ENODATA || errno == ENOTSUP || errno == ENOENT ? SystemError{}
                                                                            : LastError();
         value.resize(static_cast<std::size_t>(size));
-        const ssize_t got = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+        const ssize_t got = ::getxattr(path.c_str(), name, value.data(), value.size());
         if (got >= 0) {
             value.resize(static_cast<std::size_t>(got));
             found = true;
@@ -141,16 +141,16 @@ SystemError AttributeOf(const std::string& path, const char* name, std::string& 
     }
 }
 
-// The names of the extended attributes of the file at `path` (a link itself),
-// each ending in a NUL; none where its file system keeps none or it is gone.
+// The names of the extended attributes of the file at `path`, through a
+// link, each ending in a NUL; none where its file system keeps none or it is gone.
 SystemError AttributeNames(const std::string& path, std::string& names) {
     names.clear();
     for (;;) {
-        const ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
+        const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
         if (size < 0)
             return errno == ENOTSUP || errno == ENOENT ? SystemError{} : LastError();
         names.resize(static_cast<std::size_t>(size));
-        const ssize_t got = ::llistxattr(path.c_str(), names.data(), names.size());
+        const ssize_t got = ::listxattr(path.c_str(), names.data(), names.size());
         if (got >= 0) {
             names.resize(static_cast<std::size_t>(got));
             return {};
@@ -165,13 +165,14 @@ SystemError AttributeNames(const std::string& path, std::string& names) {
 // by others), its owner and group where the process may set them, its access
 // control list, whatever its size, and its extended attributes in the user's
 // namespace (a checksum, a tag, a colour label), as `cp --preserve=xattr`
-// keeps them. Only a regular file is copied from; a new name keeps what the
-// umask and the folder give.
+// keeps them. A link replaced gives what the file it points to has: that
+// file's data is what the new one takes the place of, and it must be no
+// easier to reach. Only a regular file is copied from; a new name (or a
+// dangling link) keeps what the umask and the folder give.
 SystemError CopyAttributes(int folder, const std::string& targetName, int file) {
     struct stat replaced {};
     // A target that cannot be looked at (gone, or never there) is a new name.
-    if (::fstatat(folder, targetName.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(replaced.st_mode))
+    if (::fstatat(folder, targetName.c_str(), &replaced, 0) != 0 || !S_ISREG(replaced.st_mode))
         return {};
     struct stat created {};
     if (::fstat(file, &created) != 0)
@@ -185,18 +186,21 @@ SystemError CopyAttributes(int folder, const std::string& targetName, int file) 
                            ::fchown(file, static_cast<uid_t>(-1), replaced.st_gid) == 0;
         static_cast<void>(owned);
     }
-    if (::fchmod(file, replaced.st_mode & 0777) != 0)
-        return LastError();
 
-    // Without its access control list the file's group bits would give its
-    // whole group what the list's mask allowed only some: it is kept, or the
-    // run fails.
+    // The access control list is the old file's exactly. Without it the
+    // file's group bits would give its whole group what the list's mask
+    // allowed only some: it is kept, or the run fails. Where the old file has
+    // none, the entries the new one took from the folder's default list go:
+    // they would let in someone the old file kept out.
     const std::string path = ProcPath(folder, targetName);
     std::string value;
     bool found = false;
     if (SystemError error = AttributeOf(path, AclName, value, found); error.Failed())
         return error;
-    if (found && ::fsetxattr(file, AclName, value.data(), value.size(), 0) != 0)
+    if (found ? ::fsetxattr(file, AclName, value.data(), value.size(), 0) != 0
+              : ::fremovexattr(file, AclName) != 0 && errno != ENODATA && errno != ENOTSUP)
+        return LastError();
+    if (::fchmod(file, replaced.st_mode & 0777) != 0)
         return LastError();
 
     std::string names;
@@ -219,9 +223,8 @@ SystemError CopyAttributes(int folder, const std::string& targetName, int file) 
 // the file it replaces, so that nothing is readable by others even before
 // its permissions are copied.
 mode_t CreationMode(int folder, const std::string& targetName) {
-    struct stat replaced {};
-    if (::fstatat(folder, targetName.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(replaced.st_mode))
+    struct stat replaced {}; // through a link, as in CopyAttributes
+    if (::fstatat(folder, targetName.c_str(), &replaced, 0) == 0 && S_ISREG(replaced.st_mode))
         return replaced.st_mode & NewFileMode;
     return NewFileMode;
 }

@@ -229,6 +229,8 @@ class TestFaults : public QObject {
     void largeAccessControlListKept();
     void userAttributesKept();
     void temporaryIsNeverWiderThanTheReplacedFile();
+    void neverWiderThanBefore_data();
+    void neverWiderThanBefore();
 };
 
 void TestFaults::badInput_data() {
@@ -1329,6 +1331,85 @@ void TestFaults::temporaryIsNeverWiderThanTheReplacedFile() {
     QCOMPARE(statted, 0);
     QCOMPARE(status.st_mode & 0777, 0600u);
     QCOMPARE(outcome.status, 0);
+}
+
+void TestFaults::neverWiderThanBefore_data() {
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("fileAcl");   // setfacl's options for the old data
+    QTest::addColumn<QStringList>("folderAcl"); // and for the folder
+    QTest::newRow("a link to an owner-only file")
+        << true << "600" << QStringList() << QStringList();
+    QTest::newRow("a link to a file with an access control list")
+        << true << "640" << QStringList({"-m", "u:nobody:r"}) << QStringList();
+    QTest::newRow("a folder whose default list admits another user")
+        << false << "640" << QStringList() << QStringList({"-d", "-m", "u:nobody:r"});
+    QTest::newRow("a link, in such a folder")
+        << true << "600" << QStringList() << QStringList({"-d", "-m", "u:nobody:r"});
+}
+
+// The new .PGN is readable and writable by exactly whom the old data was:
+// its permission bits, access control list (getfacl, and stat, before and
+// after) and user attributes are those of the old file, or of the file an
+// old link points to; nothing comes from the folder's default list. The link
+// itself is replaced, and the file it pointed to stays as it was.
+void TestFaults::neverWiderThanBefore() {
+    QFETCH(bool, link);
+    QFETCH(QString, mode);
+    QFETCH(QStringList, fileAcl);
+    QFETCH(QStringList, folderAcl);
+    const QString setfacl = QStandardPaths::findExecutable("setfacl");
+    const QString getfacl = QStandardPaths::findExecutable("getfacl");
+    if (setfacl.isEmpty() || getfacl.isEmpty())
+        QSKIP("setfacl and getfacl (package acl) are not installed");
+    QTemporaryDir dir;
+    const auto run = [&](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        process.waitForFinished(-1);
+        const QByteArray said = process.readAll();
+        return process.exitCode() == 0 ? said : "failed: " + said;
+    };
+    const QString old = link ? "data.pgn" : "SET1.PGN";
+    QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
+    QVERIFY(WriteFile(dir.filePath(old), OldOutput));
+    if (link)
+        QVERIFY(QFile::link("data.pgn", dir.filePath("SET1.PGN")));
+    QCOMPARE(run("chmod", {mode, old}), QByteArray());
+    if (!fileAcl.isEmpty() || !folderAcl.isEmpty()) {
+        const QByteArray set = run(setfacl, folderAcl.isEmpty() ? fileAcl + QStringList{old}
+                                                                : folderAcl + QStringList{"."});
+        if (set.startsWith("failed"))
+            QSKIP(qPrintable("this file system has no access control lists: " + set));
+    }
+    const QByteArray attribute = QFile::encodeName(dir.filePath(old));
+    const bool userAttributes = setxattr(attribute.constData(), "user.checksum", "1a2b", 4, 0) == 0;
+    const QStringList acl{"--omit-header", "--absolute-names"};
+    const QByteArray aclBefore = run(getfacl, acl + QStringList{"--logical", "SET1.PGN"});
+    const QByteArray modeBefore = run("stat", {"--dereference", "--format=%a %u %g", "SET1.PGN"});
+    const QByteArray oldAfter = run("stat", {"--format=%a", old});
+    QVERIFY(!aclBefore.startsWith("failed"));
+
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"});
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QVERIFY(!QFileInfo(dir.filePath("SET1.PGN")).isSymLink());
+    QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), WorkedOutput);
+    QCOMPARE(run(getfacl, acl + QStringList{"SET1.PGN"}), aclBefore);
+    QCOMPARE(run("stat", {"--format=%a %u %g", "SET1.PGN"}), modeBefore);
+    if (userAttributes) {
+        char value[8] = {};
+        QCOMPARE(getxattr(QFile::encodeName(dir.filePath("SET1.PGN")).constData(), "user.checksum",
+                          value, sizeof value),
+                 ssize_t{4});
+        QCOMPARE(QByteArray(value), QByteArray("1a2b"));
+    }
+    if (link) {
+        QCOMPARE(ReadFile(dir.filePath("data.pgn")), OldOutput);
+        QCOMPARE(run("stat", {"--format=%a", old}), oldAfter);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFaults)
