@@ -192,11 +192,11 @@ class Replacement {
   private:
     File folder_;
     File file_;
-    NativeString folderPath_; // Windows: the folder as named, separator included
-    NativeString targetName_; // the target's name within the folder
-    NativeString temporary_;  // the file's name while it has one, within the folder
-    bool folderSyncs_ = false;
-    bool flushed_ = false; // nothing written since the last flush
+    NativeString folderPath_;   // Windows: the folder as named, separator included
+    NativeString targetName_;   // the target's name within the folder
+    NativeString temporary_;    // the file's name while it has one, within the folder
+    int folderUnflushable_ = 0; // POSIX: why the folder cannot be flushed, or 0
+    bool flushed_ = false;      // nothing written since the last flush
     bool inPlace_ = false;
     RemovedOnStop removedOnStop_;
 };

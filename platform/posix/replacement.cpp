@@ -272,9 +272,10 @@ SystemError Replacement::OpenFolder(NativeView target) {
     targetName_ = std::string(target.substr(nameStart));
 
     // A folder that may be written but not read (mode 0300) cannot be opened
-    // for reading: it is opened as a place only, and its flush is skipped.
+    // for reading: it is opened as a place only, the run goes on, and the
+    // flush it cannot have is reported by Commit.
     int folder = ::open(folderPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    folderSyncs_ = folder >= 0;
+    folderUnflushable_ = folder < 0 ? errno : 0;
     if (folder < 0 && errno == EACCES)
         folder = ::open(folderPath_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
@@ -401,7 +402,9 @@ SystemError Replacement::Commit() {
     // lose anything now.
     (void)file_.Close();
     SystemError synced;
-    if (folderSyncs_ && ::fsync(folder) != 0)
+    if (folderUnflushable_ != 0)
+        synced = ErrorOf(folderUnflushable_);
+    else if (::fsync(folder) != 0)
         synced = LastError();
     // A folder open for reading only has nothing to lose at its close.
     (void)folder_.Close();

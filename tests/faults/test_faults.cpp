@@ -951,19 +951,29 @@ void TestFaults::failureBesideTheRules() {
 }
 
 // A folder that may be written and entered but not read (0300) cannot be
-// opened for its flush; the conversion goes on there all the same.
+// opened for its flush: the conversion goes on there all the same, and the
+// flush it could not have is reported as one that failed. Root runs the
+// program without the capabilities that pass over permissions (setpriv).
 void TestFaults::writableButUnreadableFolder() {
-    if (IsRoot())
-        QSKIP("root reads whatever the permissions say");
+    QStringList wrapper;
+    if (IsRoot()) {
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (setpriv.isEmpty())
+            QSKIP("root reads whatever the permissions say, and setpriv is not installed");
+        wrapper = QStringList{setpriv, "--bounding-set", "-dac_override,-dac_read_search"};
+    }
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("drop"));
     QVERIFY(WriteFile(dir.filePath("drop/set1.fen"), WorkedExample));
     QVERIFY(QFile::setPermissions(dir.filePath("drop"), QFile::WriteOwner | QFile::ExeOwner));
-    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "drop/set1.fen"});
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "drop/set1.fen"}, 0, wrapper);
     QVERIFY(QFile::setPermissions(dir.filePath("drop"),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QCOMPARE(outcome.errors, QByteArray());
-    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.errors,
+             QByteArray("kestrov: drop/set1.fen: Error 13 Permission denied (the new .PGN is in "
+                        "place, but may not survive a crash: it could not be flushed to the "
+                        "disk)\n"));
+    QCOMPARE(outcome.status, 1);
     QCOMPARE(Entries(dir.filePath("drop")), QStringList({"SET1.PGN", "set1.fen"}));
     QCOMPARE(ReadFile(dir.filePath("drop/SET1.PGN")), WorkedOutput);
 }
