@@ -247,6 +247,14 @@ SystemError OutOfMemoryError();
 // removed and standard output and error flushed; nothing else runs.
 [[noreturn]] void EndProcess(int status);
 
+// Opens the null device on each standard descriptor (0, 1, 2) that is
+// closed at start, so that no file the program opens takes its number and
+// gets what is meant for that stream. It is opened the wrong way round (0
+// for writing, 1 and 2 for reading), as gnulib's stdopen does: a message
+// written to a closed standard error still fails, and is reported by its
+// status. POSIX only; Windows gives no file a standard stream's handle.
+void OccupyStandardDescriptors();
+
 // Removing a half-written file when the program is stopped (every signal
 // that ends a process on POSIX; console-control and end-session events on
 // Windows). Install once at program start.

@@ -135,6 +135,17 @@ bool IdentityOf(NativeView path, FileIdentity& identity) {
     return true;
 }
 
+void OccupyStandardDescriptors() {
+    for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+        if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free number: this one, the ones below being open.
+        const int opened = ::open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (opened >= 0 && opened != descriptor)
+            ::close(opened);
+    }
+}
+
 std::size_t FileNameStart(NativeView path) {
     const std::size_t slash = path.rfind('/');
     return slash == NativeView::npos ? 0 : slash + 1;

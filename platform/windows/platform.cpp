@@ -219,6 +219,8 @@ bool IdentityOf(NativeView path, FileIdentity& identity) {
     return known;
 }
 
+void OccupyStandardDescriptors() {}
+
 std::size_t FileNameStart(NativeView path) {
     const std::size_t separator = path.find_last_of(L"/\\");
     if (separator != NativeView::npos)
