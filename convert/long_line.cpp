@@ -29,8 +29,8 @@ std::string SizeText(std::uint64_t bytes) {
 } // namespace
 
 LongLines::LongLines(ConverterValues& values, NativeView besidePath, std::size_t keptInMemory,
-                     std::uint64_t keptLimit)
-    : values_(values), besidePath_(besidePath), keptInMemory_(keptInMemory), keptLimit_(keptLimit) {
+                     std::uint64_t lineLimit)
+    : values_(values), besidePath_(besidePath), keptInMemory_(keptInMemory), lineLimit_(lineLimit) {
 }
 
 SystemError LongLines::Begin(std::string_view head) {
@@ -42,12 +42,18 @@ SystemError LongLines::Begin(std::string_view head) {
     copying_ = CopiesTagLine(values_, start_);
     keeping_ = start_ == LineStart::Other && MayBeRecord(values_);
     kept_.clear();
-    keptBytes_ = 0;
+    lineBytes_ = 0;
     (void)scratch_.Close(); // closing removes it, and a failure has nothing to lose
     return Piece(head);
 }
 
 SystemError LongLines::Piece(std::string_view piece) {
+    lineBytes_ += piece.size();
+    if (lineBytes_ > lineLimit_) {
+        (void)scratch_.Close(); // gone with what it held
+        return Platform::TooLargeError("A line of the input is longer than " +
+                                       SizeText(lineLimit_));
+    }
     if (head_.size() < HeadBytes)
         head_.append(piece.substr(0, HeadBytes - head_.size()));
     switch (start_) {
@@ -92,12 +98,6 @@ SystemError LongLines::End() {
 }
 
 SystemError LongLines::Keep(std::string_view bytes) {
-    keptBytes_ += bytes.size();
-    if (keptBytes_ > keptLimit_) {
-        (void)scratch_.Close(); // gone with what it held
-        return Platform::TooLargeError("A line of the input is longer than " +
-                                       SizeText(keptLimit_));
-    }
     if (!scratch_.IsOpen() && kept_.size() + bytes.size() <= keptInMemory_) {
         kept_.append(bytes);
         return {};

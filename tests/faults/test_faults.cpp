@@ -758,13 +758,13 @@ long PeakKiB(pid_t pid) {
 }
 
 // /dev/zero linked as a position file: one endless line. The run keeps
-// reading, in bounded memory; once 150 MB are read it is stopped (SIGTERM)
-// and leaves nothing behind.
+// reading, in bounded memory; once 60 MB are read (short of the line's
+// bound) it is stopped (SIGTERM) and leaves nothing behind.
 void TestFaults::endlessLine() {
     QTemporaryDir dir;
     QVERIFY(QFile::link("/dev/zero", dir.filePath("zero.fen")));
     ProgramRun run(dir.path(), {"/NOUI", "zero.fen"});
-    constexpr qint64 Read = 150'000'000;
+    constexpr qint64 Read = 60'000'000;
     while (run.Running() && BytesRead(run.Pid()) < Read)
         usleep(1000);
     const long peakKiB = PeakKiB(run.Pid());
@@ -774,41 +774,47 @@ void TestFaults::endlessLine() {
     QCOMPARE(outcome.status, -1);
     QCOMPARE(outcome.signal, SIGTERM);
     QCOMPARE(Entries(dir.path()), QStringList{"zero.fen"});
-    qInfo("peak memory %.1f MiB after 150 MB of one line", peakKiB / 1024.0);
+    qInfo("peak memory %.1f MiB after 60 MB of one line", peakKiB / 1024.0);
 #ifndef KESTROV_SANITIZE
     QVERIFY2(peakKiB > 0 && peakKiB <= 64 * 1024, qPrintable(QString::number(peakKiB)));
 #endif
 }
 
 void TestFaults::endlessLineStopsAtItsLimit_data() {
-    QTest::addColumn<bool>("fifo");
-    QTest::newRow("a device (/dev/zero)") << false;
-    QTest::newRow("a FIFO fed for ever") << true;
+    QTest::addColumn<QString>("start"); // what the FIFO's line starts with, then bytes for ever
+    QTest::newRow("a device (/dev/zero)") << QString();
+    QTest::newRow("a FIFO fed for ever") << "";
+    QTest::newRow("an Event tag line fed for ever") << "[Event \"";
+    QTest::newRow("an Ask tag line fed for ever") << "[Ask \"";
+    QTest::newRow("a line the rules pass over, fed for ever") << "[Site \"";
 }
 
-// An endless line that may become a record, from a device or a pipe, is kept
-// in a scratch file up to 1 GiB: there the run fails, and leaves nothing. A
-// file on a disk bounds its lines itself (see oneHugeLineWithoutTerminator).
+// An endless line from a device or a pipe, whatever it starts with, stops at
+// 64 MiB: there the run fails, and leaves nothing, having kept at most that
+// much of it beside the input and written at most that much of the output.
+// A file size limit of 96 MiB on the run guards the disk, and would fail a
+// run that went on with another message. A file on a disk bounds its lines
+// itself (see oneHugeLineWithoutTerminator).
 void TestFaults::endlessLineStopsAtItsLimit() {
-    QFETCH(bool, fifo);
+    QFETCH(QString, start);
     QTemporaryDir dir;
     const QString input = dir.filePath("zero.fen");
     QProcess feeder;
-    if (fifo) {
+    if (!start.isNull()) {
         QCOMPARE(mkfifo(QFile::encodeName(input).constData(), 0600), 0);
         // The shell's open for writing waits for the program's for reading.
-        feeder.start("sh", {"-c", "exec cat /dev/zero >\"$0\"", input});
+        feeder.start("sh", {"-c", "{ printf '%s' \"$1\"; exec tr '\\0' x </dev/zero; } >\"$0\"",
+                            input, start});
     } else {
         QVERIFY(QFile::link("/dev/zero", input));
     }
     QVERIFY(WriteFile(dir.filePath("ZERO.PGN"), OldOutput));
-    // A file size limit of 2 GiB spares the disk should the run go on.
-    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "zero.fen"}, rlim_t{2} << 30);
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "zero.fen"}, rlim_t{96} << 20);
     feeder.kill(); // ended already by SIGPIPE, unless the program never read
     feeder.waitForFinished(-1);
 
     QCOMPARE(outcome.errors,
-             QByteArray("kestrov: zero.fen: Error 27 A line of the input is longer than 1 GiB\n"));
+             QByteArray("kestrov: zero.fen: Error 27 A line of the input is longer than 64 MiB\n"));
     QCOMPARE(outcome.status, 1);
     QCOMPARE(Entries(dir.path()), QStringList({"ZERO.PGN", "zero.fen"}));
     QCOMPARE(ReadFile(dir.filePath("ZERO.PGN")), OldOutput);
