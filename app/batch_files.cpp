@@ -34,7 +34,7 @@ class TerminalProgress {
     // Takes the line off the screen before another line is written.
     void Clear() {
         if (drawn_)
-            write_(Platform::ClearTerminalLine);
+            write_(Erasure());
         drawn_ = false;
         Platform::SetTerminalLineShown(false);
     }
@@ -46,16 +46,40 @@ class TerminalProgress {
         if (!shown_ || !text.ends_with(" %") || now - lastDrawn_ < ProgressRedraw)
             return;
         lastDrawn_ = now;
+        const std::string erasure = drawn_ ? Erasure() : Platform::ClearTerminalLine;
+        const std::string line =
+            ProgressLine(name_, text, index_, count_, Platform::StandardErrorColumns());
         drawn_ = true;
+        drawnWidth_ = TerminalWidth(line);
         Platform::SetTerminalLineShown(true); // a signal now clears it
-        write_(Platform::ClearTerminalLine +
-               ProgressLine(name_, text, index_, count_, Platform::StandardErrorColumns()));
+        write_(erasure + line);
     }
 
   private:
+    // What takes the line drawn last off the screen and leaves the cursor at
+    // the start of its row. A terminal made narrower since then has wrapped
+    // the line onto more rows, as tmux, VTE, Konsole and most others rewrap
+    // their lines, with the cursor after its end: the rows above go too.
+    // Each row is cleared on its own (erasing to the end of the screen from
+    // its top left corner would push the screen into tmux's history).
+    std::string Erasure() const {
+        const int columns = Platform::StandardErrorColumns();
+        const std::size_t above = columns > 0 && drawnWidth_ > static_cast<std::size_t>(columns)
+                                      ? (drawnWidth_ - 1) / static_cast<std::size_t>(columns)
+                                      : 0;
+        if (above == 0)
+            return Platform::ClearTerminalLine;
+        const std::string up = "\033[" + std::to_string(above) + "A";
+        std::string erasure = "\r" + up + "\033[K";
+        for (std::size_t row = 0; row < above; ++row)
+            erasure += "\033[B\033[K";
+        return erasure + up;
+    }
+
     bool shown_;
     const LineWriter& write_;
     bool drawn_ = false;
+    std::size_t drawnWidth_ = 0; // the columns of the line drawn last
     std::string name_;
     std::size_t index_ = 0;
     std::size_t count_ = 0;
