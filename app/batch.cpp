@@ -5,6 +5,8 @@
 #include "message_line.h"
 #include "window_module.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,11 +24,20 @@ bool DisplayVariableSet() {
     return false;
 }
 
+std::atomic<bool> messageLost{false};
+
 } // namespace
 
 void WriteStandardError(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+    const bool written = std::fwrite(text.data(), 1, text.size(), stderr) == text.size();
+    if (std::fflush(stderr) != 0 || !written || std::ferror(stderr)) {
+        messageLost = true;
+        std::clearerr(stderr); // so that the next message is tried on its own
+    }
+}
+
+ExitStatus WithMessagesWritten(ExitStatus status) {
+    return messageLost ? std::max(status, ExitRunFailure) : status;
 }
 
 ExitStatus RunBatch(NativeView commandLine, int& argc, char** argv) {

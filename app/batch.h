@@ -18,4 +18,9 @@ ExitStatus RunBatch(NativeView commandLine, int& argc, char** argv);
 // Writes `text` to standard error as it is.
 void WriteStandardError(std::string_view text);
 
+// `status`, or a run-time failure where a write to standard error failed
+// (a full disk, a closed descriptor): the message is lost, and a script
+// learns that from the status, as from a GNU program.
+ExitStatus WithMessagesWritten(ExitStatus status);
+
 } // namespace Kestrov

@@ -31,11 +31,12 @@ int WriteStandardOutput(const std::string& text) {
 
 int main(int argc, char** argv) {
     using namespace Kestrov;
+    Platform::OccupyStandardDescriptors();
     Platform::InstallStopCleanup(); // a stopped run leaves no temporary file behind
 
     const NativeString commandLine = Platform::CommandLine(argc, argv);
     if (IsBatchMode(commandLine))
-        Platform::EndProcess(RunBatch(commandLine, argc, argv));
+        Platform::EndProcess(WithMessagesWritten(RunBatch(commandLine, argc, argv)));
 
     const Invocation invocation = ReadArguments(Platform::Arguments(argc, argv), QtOptions);
     switch (invocation.action) {
@@ -47,8 +48,8 @@ int main(int argc, char** argv) {
         WriteStandardError(UsageErrorText(invocation.error));
         Platform::EndProcess(ExitUsage);
     case Invocation::Action::Batch:
-        Platform::EndProcess(
-            RunBatchFiles(invocation, Platform::StandardErrorIsTerminal(), WriteStandardError));
+        Platform::EndProcess(WithMessagesWritten(
+            RunBatchFiles(invocation, Platform::StandardErrorIsTerminal(), WriteStandardError)));
     case Invocation::Action::Window:
         break;
     }

@@ -10,6 +10,7 @@ namespace Kestrov {
 namespace {
 
 constexpr int UnknownColumns = 80;
+constexpr std::size_t EchoRoom = 3; // the last column, and "^C"
 constexpr std::string_view Ellipsis = "...";
 // The fewest columns of the name a form of the line shows: the full form
 // gives way to the short one before the name becomes unreadable.
@@ -116,8 +117,11 @@ std::size_t TerminalWidth(std::string_view text) {
 
 std::string ProgressLine(std::string_view name, std::string_view percentage, std::size_t index,
                          std::size_t count, int columns) {
-    // The last column stays empty: a terminal that has written it may wrap.
-    const std::size_t room = static_cast<std::size_t>(columns > 0 ? columns : UnknownColumns) - 1;
+    // The last columns stay empty: a terminal that has written the last one
+    // may wrap, and the "^C" it echoes when Ctrl+C is typed must still fit
+    // on the line's row, which is all that a stop clears.
+    const std::size_t width = static_cast<std::size_t>(columns > 0 ? columns : UnknownColumns);
+    const std::size_t room = width > EchoRoom ? width - EchoRoom : 0;
     const std::vector<Character> shown = Printable(name);
     const std::string counter =
         " (file " + std::to_string(index + 1) + " of " + std::to_string(count) + ")";

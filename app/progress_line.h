@@ -8,13 +8,12 @@
 
 namespace Kestrov {
 
-// "kestrov: NAME: 42 % (file 1 of 3)", narrower than `columns` (0: not
-// known, taken as 80), so that the terminal never wraps it and a redraw
-// stays on its line. A long NAME is shortened in the middle ("set...fen");
-// on a very narrow terminal the program's name and the file count go first,
-// then the file's. Control characters and bytes that are not UTF-8 in the
-// name show as "?", as ls shows them: the line is the terminal's text, not
-// its commands.
+// "kestrov: NAME: 42 % (file 1 of 3)", three columns narrower than
+// `columns` at least (0: not known, taken as 80), so that the terminal never
+// wraps it, nor the "^C" it echoes after it, and a redraw stays on its line. A long NAME is
+// shortened in the middle ("set...fen"); on a very narrow terminal the program's name and the file
+// count go first, then the file's. Control characters and bytes that are not UTF-8 in the name show
+// as "?", as ls shows them: the line is the terminal's text, not its commands.
 std::string ProgressLine(std::string_view name, std::string_view percentage, std::size_t index,
                          std::size_t count, int columns);
 

@@ -109,6 +109,17 @@ class RemovedOnStop {
 // True when `path` names an entry of the file system (a dangling link too).
 bool Exists(NativeView path);
 
+// Which file a path reaches (through any links): two paths have the same
+// identity when they name one file, as names differing only in case do on a
+// system that ignores case. False where the path reaches no file.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+bool IdentityOf(NativeView path, FileIdentity& identity);
+
 // A scratch file for the run's own use, in the folder of `besidePath`: open
 // for writing and reading back, with no name where the system allows that,
 // and removed by the system when it is closed or the program ends.
@@ -165,8 +176,8 @@ class Replacement {
     }
 
     // Flushes the file to disk (unless Flush just did) and puts it in place
-    // of the target; a link at
-    // the target is replaced, never written through. A failure before the
+    // of the target; a link at the target is replaced, never written
+    // through (KeepAttributes gave the file what the link's file has). A failure before the
     // file is in place leaves the target as it was and no temporary; the
     // last flush failing once the file is in place (the new name may not
     // survive a crash) is reported too, and InPlace() tells it apart.
@@ -182,11 +193,11 @@ class Replacement {
   private:
     File folder_;
     File file_;
-    NativeString folderPath_; // Windows: the folder as named, separator included
-    NativeString targetName_; // the target's name within the folder
-    NativeString temporary_;  // the file's name while it has one, within the folder
-    bool folderSyncs_ = false;
-    bool flushed_ = false; // nothing written since the last flush
+    NativeString folderPath_;   // Windows: the folder as named, separator included
+    NativeString targetName_;   // the target's name within the folder
+    NativeString temporary_;    // the file's name while it has one, within the folder
+    int folderUnflushable_ = 0; // POSIX: why the folder cannot be flushed, or 0
+    bool flushed_ = false;      // nothing written since the last flush
     bool inPlace_ = false;
     RemovedOnStop removedOnStop_;
 };
@@ -236,6 +247,14 @@ SystemError OutOfMemoryError();
 // Ends the process at once with `status`: half-written temporaries are
 // removed and standard output and error flushed; nothing else runs.
 [[noreturn]] void EndProcess(int status);
+
+// Opens the null device on each standard descriptor (0, 1, 2) that is
+// closed at start, so that no file the program opens takes its number and
+// gets what is meant for that stream. It is opened the wrong way round (0
+// for writing, 1 and 2 for reading), as gnulib's stdopen does: a message
+// written to a closed standard error still fails, and is reported by its
+// status. POSIX only; Windows gives no file a standard stream's handle.
+void OccupyStandardDescriptors();
 
 // Removing a half-written file when the program is stopped (every signal
 // that ends a process on POSIX; console-control and end-session events on

@@ -29,8 +29,8 @@ std::string SizeText(std::uint64_t bytes) {
 } // namespace
 
 LongLines::LongLines(ConverterValues& values, NativeView besidePath, std::size_t keptInMemory,
-                     std::uint64_t keptLimit)
-    : values_(values), besidePath_(besidePath), keptInMemory_(keptInMemory), keptLimit_(keptLimit) {
+                     std::uint64_t lineLimit)
+    : values_(values), besidePath_(besidePath), keptInMemory_(keptInMemory), lineLimit_(lineLimit) {
 }
 
 SystemError LongLines::BeginLine(std::string_view head) {
@@ -44,12 +44,18 @@ SystemError LongLines::BeginLine(std::string_view head) {
     whole_ = start_ == LineStart::Other && NeedsWholeLine(values_);
     tooLong_ = false;
     kept_.clear();
-    keptBytes_ = 0;
+    lineBytes_ = 0;
     (void)scratch_.Close(); // closing removes it, and a failure has nothing to lose
     return AddPiece(head);
 }
 
 SystemError LongLines::AddPiece(std::string_view piece) {
+    lineBytes_ += piece.size();
+    if (lineBytes_ > lineLimit_) {
+        (void)scratch_.Close(); // gone with what it held
+        return Platform::TooLargeError("A line of the input is longer than " +
+                                       SizeText(lineLimit_));
+    }
     if (head_.size() < HeadBytes)
         head_.append(piece.substr(0, HeadBytes - head_.size()));
     switch (start_) {
@@ -65,7 +71,7 @@ SystemError LongLines::AddPiece(std::string_view piece) {
         return {};
     case LineStart::Other:
         if (whole_) {
-            const std::uint64_t limit = std::min<std::uint64_t>(WholeLineLimit, keptLimit_);
+            const std::uint64_t limit = std::min<std::uint64_t>(WholeLineLimit, lineLimit_);
             tooLong_ = tooLong_ || kept_.size() + piece.size() > limit;
             if (tooLong_)
                 kept_ = {};
@@ -107,12 +113,6 @@ SystemError LongLines::EndLine() {
 }
 
 SystemError LongLines::Keep(std::string_view bytes) {
-    keptBytes_ += bytes.size();
-    if (keptBytes_ > keptLimit_) {
-        (void)scratch_.Close(); // gone with what it held
-        return Platform::TooLargeError("A line of the input is longer than " +
-                                       SizeText(keptLimit_));
-    }
     if (!scratch_.IsOpen() && kept_.size() + bytes.size() <= keptInMemory_) {
         kept_.append(bytes);
         return {};

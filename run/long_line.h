@@ -9,8 +9,10 @@
 // only looked at. So memory stays bounded whatever the line's length, and
 // the output is the same, byte for byte, as if the line had been held whole.
 // Where nothing else bounds the line (a pipe or a device, which may never
-// end one), what is kept of it is bounded: beyond that the run fails, and the
-// scratch file goes, so that an endless line cannot fill the disk.
+// end one), the line is bounded, whatever it starts with: beyond that the run
+// fails, and the scratch file and the output go, so that an endless line
+// cannot fill the disk. That bound is small enough that the run never keeps
+// more than a few tens of MiB of it beside the user's files.
 //
 // The standard format reads every line whole: such a line is gathered in
 // memory up to WholeLineLimit bytes (or the bound above, when that is less)
@@ -32,17 +34,18 @@ namespace Kestrov {
 class LongLines : public LongLineSink {
   public:
     static constexpr std::size_t DefaultKeptInMemory = std::size_t{8} << 20;
-    // The most kept of a line that nothing else bounds.
-    static constexpr std::uint64_t KeptWithoutEnd = std::uint64_t{1} << 30;
+    // The longest line that nothing else bounds: a tag line or a position
+    // line of 64 MiB is far beyond any a person or a program writes.
+    static constexpr std::uint64_t KeptWithoutEnd = std::uint64_t{64} << 20;
     static constexpr std::uint64_t NoLimit = UINT64_MAX;
     // The most of a line the standard format gathers.
     static constexpr std::size_t WholeLineLimit = std::size_t{64} << 20;
 
     // `besidePath` names a file in the folder where a scratch file may go.
-    // A line that may become a record is kept whole up to `keptLimit` bytes;
-    // a longer one fails with a "too large" error.
+    // A line that may become a record is kept whole; a line of any kind
+    // longer than `lineLimit` bytes fails with a "too large" error.
     LongLines(ConverterValues& values, NativeView besidePath,
-              std::size_t keptInMemory = DefaultKeptInMemory, std::uint64_t keptLimit = NoLimit);
+              std::size_t keptInMemory = DefaultKeptInMemory, std::uint64_t lineLimit = NoLimit);
 
     bool Begin(std::string_view head) override { return Took(BeginLine(head)); }
     bool Piece(std::string_view piece) override { return Took(AddPiece(piece)); }
@@ -67,7 +70,7 @@ class LongLines : public LongLineSink {
     ConverterValues& values_;
     NativeString besidePath_;
     std::size_t keptInMemory_;
-    std::uint64_t keptLimit_;
+    std::uint64_t lineLimit_;
 
     LineStart start_ = LineStart::Ignored;
     std::string head_; // the line's first bytes, enough for the rules
@@ -79,7 +82,7 @@ class LongLines : public LongLineSink {
     bool tooLong_ = false; // one longer than it may be
     std::string kept_;
     Platform::File scratch_;      // what outgrew kept_, in order after it
-    std::uint64_t keptBytes_ = 0; // in kept_ and scratch_
+    std::uint64_t lineBytes_ = 0; // of the line so far
     SystemError error_;
 };
 

@@ -156,9 +156,9 @@ TEST_CASE("long lines: 'Ask' replaced across pieces of every size") {
     }
 }
 
-TEST_CASE("long lines: a line that may become a record is kept up to a limit, and no further") {
+TEST_CASE("long lines: a line of any kind is taken up to a limit, and no further") {
     // Lines longer than 6 bytes go in pieces; 5 bytes are kept in memory, the
-    // rest in a scratch file, up to 64 bytes in all.
+    // rest in a scratch file; no line may pass 64 bytes.
     constexpr std::uint64_t Limit = 64;
     struct Row {
         const char* name;
@@ -169,10 +169,14 @@ TEST_CASE("long lines: a line that may become a record is kept up to a limit, an
         {"a position of 64 bytes", "[Event \"E\"]\r\n" + Repeated("8/", 32) + "\r\n", false},
         {"a position of 65 bytes", "[Event \"E\"]\r\n" + Repeated("8/", 32) + "8\r\n", true},
         {"NUL bytes with no line end, as from /dev/zero", std::string(1000, '\0'), true},
-        {"an Event line is copied as it comes", "[Event " + Repeated("e", 100) + "\r\n1/1\r\n",
-         false},
-        {"a line that cannot be a record is only looked at",
-         "[Event \"E\"]\r\n1/1\r\n" + Repeated("9/", 100) + "\r\n", false},
+        {"an Event line of 64 bytes is copied as it comes",
+         "[Event " + Repeated("e", 57) + "\r\n1/1\r\n", false},
+        {"an Event line of 65 bytes", "[Event " + Repeated("e", 58) + "\r\n1/1\r\n", true},
+        {"an Ask line of 65 bytes", "[Ask " + Repeated("a", 60) + "\r\n1/1\r\n", true},
+        {"a line of 64 bytes that cannot be a record is only looked at",
+         "[Event \"E\"]\r\n1/1\r\n" + Repeated("9/", 32) + "\r\n", false},
+        {"a line of 65 bytes that cannot be a record",
+         "[Event \"E\"]\r\n1/1\r\n" + Repeated("9/", 32) + "9\r\n", true},
     };
     const SystemError tooLarge = Platform::TooLargeError("");
     for (const Row& row : rows) {

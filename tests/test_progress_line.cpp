@@ -4,6 +4,7 @@
 #include "check.h"
 #include "progress_line.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cwchar>
 #include <string>
@@ -77,9 +78,9 @@ TEST_CASE("progress line: it fits every width, the name kept at both ends") {
             const std::string line = ProgressLine(name, "42 %", 2, 12, columns);
             const std::string row = "'" + name + "' on " + std::to_string(columns) + " columns";
             const int width = ColumnsOf(line);
-            CHECK_ROW(row, CHECK(width >= 0)); // printable, valid UTF-8
-            CHECK_ROW(row, CHECK(width < columns));
-            CHECK_ROW(row, CHECK(columns < 5 || line.ends_with("42 %") ||
+            CHECK_ROW(row, CHECK(width >= 0));                        // printable, valid UTF-8
+            CHECK_ROW(row, CHECK(width <= std::max(columns - 3, 0))); // and "^C" fits after it
+            CHECK_ROW(row, CHECK(columns < 7 || line.ends_with("42 %") ||
                                  line.ends_with("42 % (file 3 of 12)")));
         }
     }

@@ -262,6 +262,35 @@ TEST_CASE("window session: the label shows the newest running job") {
     CHECK_EQ(ReadBytes(folder.File("SECOND.PGN")), WorkedOutput);
 }
 
+TEST_CASE("window session: once the newest job has ended, an older one never takes the label") {
+    TempFolder folder;
+    // The older job writes some 20 MiB: its output is held at its first
+    // flush, which comes with 8 MiB, in mid-run.
+    REQUIRE(WriteBytes(folder.File("older.fen"), ManyStudies(300'000)));
+    REQUIRE(WriteBytes(folder.File("newer.fen"), WorkedExample));
+    const auto older = std::make_shared<MemoryOutputState>();
+    older->hold = MemoryOutputState::Step::Flush;
+    Module1::RunOptions options;
+    options.output = [older](NativeView target) -> std::unique_ptr<OutputTarget> {
+        if (target.ends_with("OLDER.PGN"))
+            return std::make_unique<MemoryOutput>(older);
+        return std::make_unique<OutputFile>(target);
+    };
+    Window window(folder, options);
+    window.session.Drop(folder.File("older.fen"));
+    older->AwaitHeld();
+    window.session.Drop(folder.File("newer.fen"));
+    window.RunUntil([&] { return window.session.Running() == 1; });
+    REQUIRE(!window.progress.empty());
+    const std::vector<std::string> shown = window.progress;
+    CHECK_EQ(shown.back(), "100 %");
+    // The older job goes on, reporting, to its end.
+    older->Release();
+    window.RunUntilIdle();
+    CHECK(older->isCommitted);
+    CHECK(window.progress == shown);
+}
+
 TEST_CASE("window session: a drop after the end is asked for starts nothing") {
     TempFolder folder;
     REQUIRE(WriteBytes(folder.File("a.fen"), WorkedExample));

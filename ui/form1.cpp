@@ -286,6 +286,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             SetBackground(Label1, Red);
             return true;
         }
+        // The pointer may leave the window straight from Exit, never moving
+        // over the window's own area, which turns it grey.
+        if (event->type() == QEvent::Leave)
+            SetBackground(Label1, LightGrey);
         if (event->type() == QEvent::MouseButtonPress)
             return true; // the release that follows is the click
         if (event->type() == QEvent::MouseButtonRelease) {

@@ -5,8 +5,10 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include <cstdlib>
 
@@ -19,6 +21,11 @@ namespace {
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// What a window manager puts in a title bar beside the title: an icon and
+// three buttons, with their margins (openbox's and most others' are 16 to
+// 24 pixels each).
+constexpr int TitleBarButtons = 4 * 28;
 
 [[noreturn]] void EndProcess(int status) {
     Platform::EndProcess(status);
@@ -98,8 +105,18 @@ WindowServices::~WindowServices() {
 void ShowMessageBox(const RunMessage& message, QWidget* parent) {
     const auto boxIcon =
         message.icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Warning;
-    QMessageBox box(boxIcon, QStringLiteral("Kestrov"), FromUtf8(message.Text("\r\n")),
-                    QMessageBox::Ok, parent);
+    const QString title = QStringLiteral("Kestrov");
+    QMessageBox box(boxIcon, title, FromUtf8(message.Text("\r\n")), QMessageBox::Ok, parent);
+    // A short message makes a box too narrow for its title beside the window
+    // manager's buttons, which then cuts it ("Ke...ov"): a row as wide as
+    // both, in a bold font as title bars use, keeps it whole. The box sizes
+    // itself to its layout, whatever width it is given.
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title) + TitleBarButtons;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 

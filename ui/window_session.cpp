@@ -46,7 +46,9 @@ void WindowSession::Drop(NativeView path, bool nameFile) {
 }
 
 void WindowSession::Progressed(std::uint64_t id, const std::string& text) {
-    if (!Ending() && !jobs_.empty() && jobs_.back().id == id)
+    // Only the job started last: once it has ended, its last text stays until
+    // another file is dropped, and an older job still running never shows.
+    if (!Ending() && id + 1 == nextId_)
         window_.showProgress(text);
 }
 

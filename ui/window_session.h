@@ -1,7 +1,8 @@
 // Kestrov — the window's session: what a window does, whatever its toolkit.
 //
 // Each dropped (or chosen) file converts at once on a job of its own, beside
-// any that is running; the progress display follows the newest running job.
+// any that is running; the progress display follows the job started last,
+// and keeps its last text once it has ended, until another file is dropped.
 // When a job ends its message is shown, and a wrong extension ends the
 // program. Exit, Esc, the window manager's close and the end of the desktop
 // session are one request: every job stops, the window goes at once, and the

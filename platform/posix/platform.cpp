@@ -142,6 +142,26 @@ bool Exists(NativeView path) {
     return path.find('\0') == NativeView::npos && ::lstat(Terminated(path).c_str(), &status) == 0;
 }
 
+bool IdentityOf(NativeView path, FileIdentity& identity) {
+    struct stat status {};
+    if (path.find('\0') != NativeView::npos || ::stat(Terminated(path).c_str(), &status) != 0)
+        return false;
+    identity = {static_cast<std::uint64_t>(status.st_dev),
+                static_cast<std::uint64_t>(status.st_ino)};
+    return true;
+}
+
+void OccupyStandardDescriptors() {
+    for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+        if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free number: this one, the ones below being open.
+        const int opened = ::open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (opened >= 0 && opened != descriptor)
+            ::close(opened);
+    }
+}
+
 std::size_t FileNameStart(NativeView path) {
     const std::size_t slash = path.rfind('/');
     return slash == NativeView::npos ? 0 : slash + 1;

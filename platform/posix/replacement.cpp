@@ -8,8 +8,14 @@
 // over the target at once. Where the file system cannot make an unnamed file
 // it has that hidden name from the start. Either way the file is locked
 // (flock) while its owner lives, so that the next run in the folder can tell
-// a temporary left by a killed program and remove it; it is locked before it
-// gets a name that such a run looks at.
+// a temporary left by a killed program and remove it.
+//
+// A named file cannot be made and locked in one step. Its maker holds a
+// shared lock on the folder from before the file has its name until the
+// file's own lock is taken; the removal of stale temporaries holds the
+// folder's exclusive lock, and passes when it cannot have it. So a temporary
+// it finds unlocked has an owner that is gone, whenever that owner was
+// killed.
 
 #include "platform.h"
 #include "system_error.h"
@@ -33,9 +39,9 @@ namespace {
 
 constexpr std::string_view TemporaryPrefix = ".kestrov-";
 constexpr std::string_view TemporarySuffix = ".tmp";
-// A named temporary's name from its creation until it is locked: one that
-// the removal of stale temporaries passes over.
-constexpr std::string_view CreationSuffix = ".new";
+// Also reserved, and removed when stale: a name that Kestrov does not make,
+// but which may be left in a folder by a program killed as it made one.
+constexpr std::string_view OtherSuffix = ".new";
 constexpr int CreateAttempts = 16;
 constexpr mode_t NewFileMode = 0666; // as the umask allows
 constexpr const char* AclName = "system.posix_acl_access";
@@ -43,15 +49,20 @@ constexpr std::string_view UserAttributePrefix = "user.";
 
 // ".kestrov-1a2b3c4d.tmp": hidden, short, and the same for every output, so
 // that any run in the folder recognises it.
-std::string TemporaryName(std::uint32_t tag, std::string_view suffix = TemporarySuffix) {
+std::string TemporaryName(std::uint32_t tag) {
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08x", tag);
-    return std::string(TemporaryPrefix) + hex + std::string(suffix);
+    return std::string(TemporaryPrefix) + hex + std::string(TemporarySuffix);
 }
 
+// ".kestrov-" and eight hexadecimal digits, then ".tmp" or ".new".
 bool IsTemporaryName(std::string_view name) {
-    return name.size() == TemporaryPrefix.size() + 8 + TemporarySuffix.size() &&
-           name.starts_with(TemporaryPrefix) && name.ends_with(TemporarySuffix);
+    if (name.size() != TemporaryPrefix.size() + 8 + TemporarySuffix.size() ||
+        !name.starts_with(TemporaryPrefix) ||
+        !(name.ends_with(TemporarySuffix) || name.ends_with(OtherSuffix)))
+        return false;
+    const std::string_view tag = name.substr(TemporaryPrefix.size(), 8);
+    return tag.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
 }
 
 // "/proc/self/fd/N", or with a name after it: the way to name an open file
@@ -66,12 +77,19 @@ std::string ProcPath(int descriptor, std::string_view name = {}) {
 
 // Removes the temporaries of runs that ended without cleaning up (killed
 // between linking their file and renaming it, or on a file system without
-// unnamed files). A living owner holds its file's lock; a file whose lock can
-// be taken has none. Best effort: a folder that cannot be listed is skipped.
+// unnamed files). A living owner holds its file's lock, or the folder's
+// shared lock while it makes and locks its file; a file whose lock can be
+// taken while the folder's exclusive lock is held has none. Best effort: a
+// folder that cannot be listed or locked at once is skipped, and the next
+// run there does it.
 void RemoveStaleTemporaries(int folder) {
     const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0)
         return;
+    if (::flock(listing, LOCK_EX | LOCK_NB) != 0) {
+        ::close(listing);
+        return;
+    }
     DIR* entries = ::fdopendir(listing);
     if (!entries) {
         ::close(listing);
@@ -98,19 +116,19 @@ void RemoveStaleTemporaries(int folder) {
     ::closedir(entries);
 }
 
-// The value of the extended attribute `name` of the file at `path` (a link
-// itself, not followed). `found` is false where the file has none, where its
+// The value of the extended attribute `name` of the file at `path`, through
+// a link. `found` is false where the file has none, where its
 // file system keeps none, and where the file is gone.
 SystemError AttributeOf(const std::string& path, const char* name, std::string& value,
                         bool& found) {
     found = false;
     for (;;) {
-        const ssize_t size = ::lgetxattr(path.c_str(), name, nullptr, 0);
+        const ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
         if (size < 0)
             return errno == ENODATA || errno == ENOTSUP || errno == ENOENT ? SystemError{}
                                                                            : LastError();
         value.resize(static_cast<std::size_t>(size));
-        const ssize_t got = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+        const ssize_t got = ::getxattr(path.c_str(), name, value.data(), value.size());
         if (got >= 0) {
             value.resize(static_cast<std::size_t>(got));
             found = true;
@@ -123,16 +141,16 @@ SystemError AttributeOf(const std::string& path, const char* name, std::string& 
     }
 }
 
-// The names of the extended attributes of the file at `path` (a link itself),
-// each ending in a NUL; none where its file system keeps none or it is gone.
+// The names of the extended attributes of the file at `path`, through a
+// link, each ending in a NUL; none where its file system keeps none or it is gone.
 SystemError AttributeNames(const std::string& path, std::string& names) {
     names.clear();
     for (;;) {
-        const ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
+        const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
         if (size < 0)
             return errno == ENOTSUP || errno == ENOENT ? SystemError{} : LastError();
         names.resize(static_cast<std::size_t>(size));
-        const ssize_t got = ::llistxattr(path.c_str(), names.data(), names.size());
+        const ssize_t got = ::listxattr(path.c_str(), names.data(), names.size());
         if (got >= 0) {
             names.resize(static_cast<std::size_t>(got));
             return {};
@@ -147,13 +165,14 @@ SystemError AttributeNames(const std::string& path, std::string& names) {
 // by others), its owner and group where the process may set them, its access
 // control list, whatever its size, and its extended attributes in the user's
 // namespace (a checksum, a tag, a colour label), as `cp --preserve=xattr`
-// keeps them. Only a regular file is copied from; a new name keeps what the
-// umask and the folder give.
+// keeps them. A link replaced gives what the file it points to has: that
+// file's data is what the new one takes the place of, and it must be no
+// easier to reach. Only a regular file is copied from; a new name (or a
+// dangling link) keeps what the umask and the folder give.
 SystemError CopyAttributes(int folder, const std::string& targetName, int file) {
     struct stat replaced {};
     // A target that cannot be looked at (gone, or never there) is a new name.
-    if (::fstatat(folder, targetName.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(replaced.st_mode))
+    if (::fstatat(folder, targetName.c_str(), &replaced, 0) != 0 || !S_ISREG(replaced.st_mode))
         return {};
     struct stat created {};
     if (::fstat(file, &created) != 0)
@@ -167,18 +186,21 @@ SystemError CopyAttributes(int folder, const std::string& targetName, int file) 
                            ::fchown(file, static_cast<uid_t>(-1), replaced.st_gid) == 0;
         static_cast<void>(owned);
     }
-    if (::fchmod(file, replaced.st_mode & 0777) != 0)
-        return LastError();
 
-    // Without its access control list the file's group bits would give its
-    // whole group what the list's mask allowed only some: it is kept, or the
-    // run fails.
+    // The access control list is the old file's exactly. Without it the
+    // file's group bits would give its whole group what the list's mask
+    // allowed only some: it is kept, or the run fails. Where the old file has
+    // none, the entries the new one took from the folder's default list go:
+    // they would let in someone the old file kept out.
     const std::string path = ProcPath(folder, targetName);
     std::string value;
     bool found = false;
     if (SystemError error = AttributeOf(path, AclName, value, found); error.Failed())
         return error;
-    if (found && ::fsetxattr(file, AclName, value.data(), value.size(), 0) != 0)
+    if (found ? ::fsetxattr(file, AclName, value.data(), value.size(), 0) != 0
+              : ::fremovexattr(file, AclName) != 0 && errno != ENODATA && errno != ENOTSUP)
+        return LastError();
+    if (::fchmod(file, replaced.st_mode & 0777) != 0)
         return LastError();
 
     std::string names;
@@ -197,28 +219,12 @@ SystemError CopyAttributes(int folder, const std::string& targetName, int file) 
     return {};
 }
 
-// Renames `from` to `to` in `folder`, unless `to` exists (EEXIST). Where the
-// file system cannot be asked that (NFS, some FUSE ones) the name is looked
-// up first: the names are random, and another run would have to pick the
-// same one in that moment.
-int RenameUnlessTaken(int folder, const std::string& from, const std::string& to) {
-    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return errno;
-    struct stat taken {};
-    if (::fstatat(folder, to.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
-        return EEXIST;
-    return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
-}
-
 // The permission bits the file is created with: never wider than those of
 // the file it replaces, so that nothing is readable by others even before
 // its permissions are copied.
 mode_t CreationMode(int folder, const std::string& targetName) {
-    struct stat replaced {};
-    if (::fstatat(folder, targetName.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(replaced.st_mode))
+    struct stat replaced {}; // through a link, as in CopyAttributes
+    if (::fstatat(folder, targetName.c_str(), &replaced, 0) == 0 && S_ISREG(replaced.st_mode))
         return replaced.st_mode & NewFileMode;
     return NewFileMode;
 }
@@ -266,9 +272,10 @@ SystemError Replacement::OpenFolder(NativeView target) {
     targetName_ = std::string(target.substr(nameStart));
 
     // A folder that may be written but not read (mode 0300) cannot be opened
-    // for reading: it is opened as a place only, and its flush is skipped.
+    // for reading: it is opened as a place only, the run goes on, and the
+    // flush it cannot have is reported by Commit.
     int folder = ::open(folderPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    folderSyncs_ = folder >= 0;
+    folderUnflushable_ = folder < 0 ? errno : 0;
     if (folder < 0 && errno == EACCES)
         folder = ::open(folderPath_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
@@ -293,16 +300,17 @@ SystemError Replacement::Create() {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return LastError();
 
-    // No unnamed files here: a named one. It is made under a name that the
-    // removal of stale temporaries passes over, locked, and only then renamed
-    // to its temporary name, so that another run never finds it there
-    // unlocked while this one lives. Each name is armed for a stop signal
-    // before the file has it; with no slot left for it (many runs at once),
-    // a stop leaves the file, and the next run in the folder removes a
-    // ".tmp" one.
+    // No unnamed files here: a named one, made and locked while the folder's
+    // shared lock keeps the removal of stale temporaries away (see the top
+    // of this file). A folder that cannot be locked (open as a place only,
+    // or on a file system without locks) cannot be listed for that removal
+    // by this user either. Each name is armed for a stop signal before the
+    // file has it; with no slot left for it (many runs at once), a stop
+    // leaves the file, and the next run in the folder removes it.
+    const bool folderLocked = ::flock(folder, LOCK_SH) == 0;
     std::random_device random;
     for (int attempt = 0; file < 0 && attempt < CreateAttempts; ++attempt) {
-        temporary_ = TemporaryName(static_cast<std::uint32_t>(random()), CreationSuffix);
+        temporary_ = TemporaryName(static_cast<std::uint32_t>(random()));
         removedOnStop_.Arm(folder_, folderPath_, temporary_);
         file = ::openat(folder, temporary_.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -310,31 +318,20 @@ SystemError Replacement::Create() {
             const int code = errno;
             removedOnStop_.Disarm();
             temporary_.clear();
-            if (code != EEXIST)
+            if (code != EEXIST) {
+                if (folderLocked)
+                    (void)::flock(folder, LOCK_UN);
                 return ErrorOf(code);
+            }
         }
     }
-    if (file < 0)
-        return ErrorOf(EEXIST);
-    file_ = File(file);
-    (void)::flock(file, LOCK_EX); // as above
-    for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
-        const std::string named = TemporaryName(static_cast<std::uint32_t>(random()));
-        const int code = RenameUnlessTaken(folder, temporary_, named);
-        if (code == 0) {
-            // Killed before the new name is armed, the program leaves a file
-            // that the next run in the folder removes.
-            temporary_ = named;
-            removedOnStop_.Arm(folder_, folderPath_, temporary_);
-            return {};
-        }
-        if (code != EEXIST) {
-            Abandon();
-            return ErrorOf(code);
-        }
+    if (file >= 0) {
+        file_ = File(file);
+        (void)::flock(file, LOCK_EX); // as above
     }
-    Abandon();
-    return ErrorOf(EEXIST);
+    if (folderLocked)
+        (void)::flock(folder, LOCK_UN);
+    return file >= 0 ? SystemError{} : ErrorOf(EEXIST);
 }
 
 SystemError Replacement::KeepAttributes() {
@@ -405,7 +402,9 @@ SystemError Replacement::Commit() {
     // lose anything now.
     (void)file_.Close();
     SystemError synced;
-    if (folderSyncs_ && ::fsync(folder) != 0)
+    if (folderUnflushable_ != 0)
+        synced = ErrorOf(folderUnflushable_);
+    else if (::fsync(folder) != 0)
         synced = LastError();
     // A folder open for reading only has nothing to lose at its close.
     (void)folder_.Close();

@@ -203,6 +203,24 @@ bool Exists(NativeView path) {
     return GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool IdentityOf(NativeView path, FileIdentity& identity) {
+    // Neither read nor written: opened only to be asked which file it is.
+    const HANDLE file = CreateFileW(SystemPath(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    if (known)
+        identity = {information.dwVolumeSerialNumber,
+                    (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+    return known;
+}
+
+void OccupyStandardDescriptors() {}
+
 std::size_t FileNameStart(NativeView path) {
     const std::size_t separator = path.find_last_of(L"/\\");
     if (separator != NativeView::npos)

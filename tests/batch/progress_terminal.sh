@@ -3,8 +3,9 @@
 # Every line drawn fits (the file name shortened in the middle), is redrawn
 # in place, and leaves nothing on the screen but the lines for the files
 # written; after the terminal is made narrower (SIGWINCH) the lines fit the
-# new width; and Ctrl+C typed while a line is shown takes it off the screen
-# before the program ends.
+# new width; and on 80 columns, with a line as wide as it may be, Ctrl+C
+# typed while the line is shown takes it off the screen before the program
+# ends, and so does the rest of a run after the terminal is made narrower.
 #
 # Usage: progress_terminal.sh PROGRAM HOLD_LIBRARY
 #   HOLD_LIBRARY  preloaded, holds the program once it has drawn a line
@@ -95,15 +96,42 @@ done)
 [[ $(screen narrow) == "$expected" ]] ||
     fail "the screen holds:"$'\n'"$(screen narrow)"$'\n'"instead of:"$'\n'"$expected"
 
-# Ctrl+C while the line is shown: the program is held once it has drawn it.
-# (Preloaded before a sanitizer's runtime, which would refuse to start.)
-for ((line = 0; line < 40000; line++)); do printf '%s' "$example"; done >big.fen
-start stop 40 "$(printf '%q ' env LD_PRELOAD="$hold" \
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$program" -b big.fen)"
-eventually has stop.raw " %" || fail "no progress line was drawn"
+# On 80 columns, with a name long enough for the line to take all the room it
+# may, the program is held once it has drawn a line (preloaded before a
+# sanitizer's runtime, which would refuse to start). Ctrl+C then takes the
+# line and the "^C" the terminal echoes off the screen; and after the
+# terminal is made narrower (30 columns, which wraps the line onto three
+# rows) the rest of the run takes all three off.
+big=$(printf 'a-big-collection-of-studies-%.0s' 1 2 3 4)big.fen
+for ((line = 0; line < 40000; line++)); do printf '%s' "$example"; done >"$big"
+held() { # NAME [SETTING...]
+    local name=$1
+    shift
+    # Drawn on the bottom row, as under a shell that has been used a while:
+    # tmux keeps the cursor's row when it rewraps, and pushes the rows above
+    # into its history, where nothing reaches them, when there is no room.
+    start "$name" 80 "seq 50; $(printf '%q ' env LD_PRELOAD="$hold" "$@" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$program" -b "$big")"
+    eventually has "$name.raw" " %" || fail "$name: no progress line was drawn"
+}
+held stop
 tmux_ send-keys -t stop C-c
 eventually test -e stop.status || fail "Ctrl+C did not end the run"
 [[ $(cat stop.status) == 130 ]] || fail "the run ended with $(cat stop.status), not by SIGINT"
-[[ -z $(screen stop) ]] || fail "after Ctrl+C the screen holds:"$'\n'"$(screen stop)"
-[[ $(ls -A | grep -c '^\.kestrov-') == 0 && ! -e BIG.PGN ]] || fail "the stopped run left files"
+[[ -z $(screen stop | grep -v '^[0-9]*$') ]] || fail "after Ctrl+C the screen holds:"$'\n'"$(screen stop)"
+[[ $(ls -A | grep -c '^\.kestrov-') == 0 && ! -e ${big^^} ]] || fail "the stopped run left files"
+
+# The first line held until the FIFO is opened and closed here.
+mkfifo release
+held resized HOLD_AFTER_PROGRESS="$work/release"
+tmux_ resize-window -t resized -x 30
+# tmux resizes the pane's terminal a moment later; then the program is let go.
+narrowed() { [[ $(stty -F "$(tmux_ display-message -p -t resized '#{pane_tty}')" size) == *" 30" ]]; }
+eventually narrowed || fail "the terminal was not made narrower"
+: >release
+eventually test -e resized.status || fail "the resized run did not end"
+[[ $(cat resized.status) == 0 ]] || fail "the resized run ended with $(cat resized.status)"
+upper=${big^^}
+[[ $(screen resized | grep -v '^[0-9]*$') == "kestrov: $big: written as ${upper%.FEN}.PGN" ]] ||
+    fail "after a resize the screen holds:"$'\n'"$(screen resized)"
 echo "PASS"

@@ -223,11 +223,14 @@ class TestFaults : public QObject {
     void folderMovedDuringRun();
     void staleTemporaries();
     void namedTemporaryIsLockedBeforeTheSweepSeesIt();
+    void killedBeforeItsLock();
     void permissionsKept_data();
     void permissionsKept();
     void largeAccessControlListKept();
     void userAttributesKept();
     void temporaryIsNeverWiderThanTheReplacedFile();
+    void neverWiderThanBefore_data();
+    void neverWiderThanBefore();
 };
 
 void TestFaults::badInput_data() {
@@ -755,13 +758,13 @@ long PeakKiB(pid_t pid) {
 }
 
 // /dev/zero linked as a position file: one endless line. The run keeps
-// reading, in bounded memory; once 150 MB are read it is stopped (SIGTERM)
-// and leaves nothing behind.
+// reading, in bounded memory; once 60 MB are read (short of the line's
+// bound) it is stopped (SIGTERM) and leaves nothing behind.
 void TestFaults::endlessLine() {
     QTemporaryDir dir;
     QVERIFY(QFile::link("/dev/zero", dir.filePath("zero.fen")));
     ProgramRun run(dir.path(), {"/NOUI", "zero.fen"});
-    constexpr qint64 Read = 150'000'000;
+    constexpr qint64 Read = 60'000'000;
     while (run.Running() && BytesRead(run.Pid()) < Read)
         usleep(1000);
     const long peakKiB = PeakKiB(run.Pid());
@@ -771,41 +774,47 @@ void TestFaults::endlessLine() {
     QCOMPARE(outcome.status, -1);
     QCOMPARE(outcome.signal, SIGTERM);
     QCOMPARE(Entries(dir.path()), QStringList{"zero.fen"});
-    qInfo("peak memory %.1f MiB after 150 MB of one line", peakKiB / 1024.0);
+    qInfo("peak memory %.1f MiB after 60 MB of one line", peakKiB / 1024.0);
 #ifndef KESTROV_SANITIZE
     QVERIFY2(peakKiB > 0 && peakKiB <= 64 * 1024, qPrintable(QString::number(peakKiB)));
 #endif
 }
 
 void TestFaults::endlessLineStopsAtItsLimit_data() {
-    QTest::addColumn<bool>("fifo");
-    QTest::newRow("a device (/dev/zero)") << false;
-    QTest::newRow("a FIFO fed for ever") << true;
+    QTest::addColumn<QString>("start"); // what the FIFO's line starts with, then bytes for ever
+    QTest::newRow("a device (/dev/zero)") << QString();
+    QTest::newRow("a FIFO fed for ever") << "";
+    QTest::newRow("an Event tag line fed for ever") << "[Event \"";
+    QTest::newRow("an Ask tag line fed for ever") << "[Ask \"";
+    QTest::newRow("a line the rules pass over, fed for ever") << "[Site \"";
 }
 
-// An endless line that may become a record, from a device or a pipe, is kept
-// in a scratch file up to 1 GiB: there the run fails, and leaves nothing. A
-// file on a disk bounds its lines itself (see oneHugeLineWithoutTerminator).
+// An endless line from a device or a pipe, whatever it starts with, stops at
+// 64 MiB: there the run fails, and leaves nothing, having kept at most that
+// much of it beside the input and written at most that much of the output.
+// A file size limit of 96 MiB on the run guards the disk, and would fail a
+// run that went on with another message. A file on a disk bounds its lines
+// itself (see oneHugeLineWithoutTerminator).
 void TestFaults::endlessLineStopsAtItsLimit() {
-    QFETCH(bool, fifo);
+    QFETCH(QString, start);
     QTemporaryDir dir;
     const QString input = dir.filePath("zero.fen");
     QProcess feeder;
-    if (fifo) {
+    if (!start.isNull()) {
         QCOMPARE(mkfifo(QFile::encodeName(input).constData(), 0600), 0);
         // The shell's open for writing waits for the program's for reading.
-        feeder.start("sh", {"-c", "exec cat /dev/zero >\"$0\"", input});
+        feeder.start("sh", {"-c", "{ printf '%s' \"$1\"; exec tr '\\0' x </dev/zero; } >\"$0\"",
+                            input, start});
     } else {
         QVERIFY(QFile::link("/dev/zero", input));
     }
     QVERIFY(WriteFile(dir.filePath("ZERO.PGN"), OldOutput));
-    // A file size limit of 2 GiB spares the disk should the run go on.
-    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "zero.fen"}, rlim_t{2} << 30);
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "zero.fen"}, rlim_t{96} << 20);
     feeder.kill(); // ended already by SIGPIPE, unless the program never read
     feeder.waitForFinished(-1);
 
     QCOMPARE(outcome.errors,
-             QByteArray("kestrov: zero.fen: Error 27 A line of the input is longer than 1 GiB\n"));
+             QByteArray("kestrov: zero.fen: Error 27 A line of the input is longer than 64 MiB\n"));
     QCOMPARE(outcome.status, 1);
     QCOMPARE(Entries(dir.path()), QStringList({"ZERO.PGN", "zero.fen"}));
     QCOMPARE(ReadFile(dir.filePath("ZERO.PGN")), OldOutput);
@@ -948,19 +957,29 @@ void TestFaults::failureBesideTheRules() {
 }
 
 // A folder that may be written and entered but not read (0300) cannot be
-// opened for its flush; the conversion goes on there all the same.
+// opened for its flush: the conversion goes on there all the same, and the
+// flush it could not have is reported as one that failed. Root runs the
+// program without the capabilities that pass over permissions (setpriv).
 void TestFaults::writableButUnreadableFolder() {
-    if (IsRoot())
-        QSKIP("root reads whatever the permissions say");
+    QStringList wrapper;
+    if (IsRoot()) {
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (setpriv.isEmpty())
+            QSKIP("root reads whatever the permissions say, and setpriv is not installed");
+        wrapper = QStringList{setpriv, "--bounding-set", "-dac_override,-dac_read_search"};
+    }
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("drop"));
     QVERIFY(WriteFile(dir.filePath("drop/set1.fen"), WorkedExample));
     QVERIFY(QFile::setPermissions(dir.filePath("drop"), QFile::WriteOwner | QFile::ExeOwner));
-    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "drop/set1.fen"});
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "drop/set1.fen"}, 0, wrapper);
     QVERIFY(QFile::setPermissions(dir.filePath("drop"),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QCOMPARE(outcome.errors, QByteArray());
-    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.errors,
+             QByteArray("kestrov: drop/set1.fen: Error 13 Permission denied (the new .PGN is in "
+                        "place, but may not survive a crash: it could not be flushed to the "
+                        "disk)\n"));
+    QCOMPARE(outcome.status, 1);
     QCOMPARE(Entries(dir.filePath("drop")), QStringList({"SET1.PGN", "set1.fen"}));
     QCOMPARE(ReadFile(dir.filePath("drop/SET1.PGN")), WorkedOutput);
 }
@@ -1062,15 +1081,16 @@ void TestFaults::folderMovedDuringRun() {
     QFAIL("every round read the whole input before the folder could be moved");
 }
 
-// Temporaries left by killed runs (".kestrov-" and eight hex digits) go at
-// the next run in their folder; one whose owner still holds its lock stays,
+// Temporaries left by killed runs (".kestrov-", eight hex digits, and ".tmp"
+// or ".new") go at the next run in their folder; one whose owner still holds its lock stays,
 // and so does anything named otherwise.
 void TestFaults::staleTemporaries() {
     QTemporaryDir dir;
     QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
     const QStringList kept{".kestrov-0000beef.tmp", ".kestrov-notmine.tmp", "kestrov-0000abcd.tmp",
-                           ".SET1.PGN.0000abcd.tmp"};
-    for (const QString& name : kept + QStringList{".kestrov-0000abcd.tmp", ".kestrov-12345678.tmp"})
+                           ".SET1.PGN.0000abcd.tmp", ".kestrov-0000abcd.old"};
+    for (const QString& name : kept + QStringList{".kestrov-0000abcd.tmp", ".kestrov-12345678.tmp",
+                                                  ".kestrov-9abcdef0.new"})
         QVERIFY(WriteFile(dir.filePath(name), "half a record"));
     QFile owned(dir.filePath(".kestrov-0000beef.tmp"));
     QVERIFY(owned.open(QIODevice::ReadOnly));
@@ -1114,6 +1134,37 @@ void TestFaults::namedTemporaryIsLockedBeforeTheSweepSeesIt() {
     QCOMPARE(Entries(sets), QStringList({"FIRST.PGN", "SECOND.PGN", "first.fen", "second.fen"}));
     QCOMPARE(ReadFile(sets + "/FIRST.PGN"), WorkedOutput);
     QCOMPARE(ReadFile(sets + "/SECOND.PGN"), WorkedOutput);
+}
+
+// A run with a named temporary killed (SIGKILL, which nothing catches) in
+// the moment between making its file and locking it, held there by the test:
+// the next run in the folder removes what it left.
+void TestFaults::killedBeforeItsLock() {
+    QTemporaryDir dir;
+    const QString sets = dir.filePath("sets");
+    QVERIFY(QDir(dir.path()).mkdir("sets"));
+    QVERIFY(WriteFile(sets + "/first.fen", WorkedExample));
+    QVERIFY(WriteFile(sets + "/second.fen", WorkedExample));
+    const QString hold = dir.filePath("hold");
+    QCOMPARE(mkfifo(QFile::encodeName(hold).constData(), 0600), 0);
+
+    ProgramRun first(sets, {"/NOUI", "first.fen"}, 0,
+                     NamedTemporaries({"KESTROV_TEST_HOLD_LOCK=" + hold}));
+    int release = -1;
+    while (first.Running() && (release = open(QFile::encodeName(hold).constData(),
+                                              O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+        usleep(1000);
+    QVERIFY2(release >= 0, "the first run ended before it took its lock");
+    kill(first.Pid(), SIGKILL);
+    const Outcome killed = first.Wait();
+    close(release);
+    QCOMPARE(killed.signal, SIGKILL);
+    QCOMPARE(Entries(sets).size(), 3); // the inputs and what the killed run left
+
+    const Outcome outcome = RunProgram(sets, {"/NOUI", "second.fen"}, 0, NamedTemporaries());
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(Entries(sets), QStringList({"SECOND.PGN", "first.fen", "second.fen"}));
 }
 
 void TestFaults::permissionsKept_data() {
@@ -1296,6 +1347,85 @@ void TestFaults::temporaryIsNeverWiderThanTheReplacedFile() {
     QCOMPARE(statted, 0);
     QCOMPARE(status.st_mode & 0777, 0600u);
     QCOMPARE(outcome.status, 0);
+}
+
+void TestFaults::neverWiderThanBefore_data() {
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("fileAcl");   // setfacl's options for the old data
+    QTest::addColumn<QStringList>("folderAcl"); // and for the folder
+    QTest::newRow("a link to an owner-only file")
+        << true << "600" << QStringList() << QStringList();
+    QTest::newRow("a link to a file with an access control list")
+        << true << "640" << QStringList({"-m", "u:nobody:r"}) << QStringList();
+    QTest::newRow("a folder whose default list admits another user")
+        << false << "640" << QStringList() << QStringList({"-d", "-m", "u:nobody:r"});
+    QTest::newRow("a link, in such a folder")
+        << true << "600" << QStringList() << QStringList({"-d", "-m", "u:nobody:r"});
+}
+
+// The new .PGN is readable and writable by exactly whom the old data was:
+// its permission bits, access control list (getfacl, and stat, before and
+// after) and user attributes are those of the old file, or of the file an
+// old link points to; nothing comes from the folder's default list. The link
+// itself is replaced, and the file it pointed to stays as it was.
+void TestFaults::neverWiderThanBefore() {
+    QFETCH(bool, link);
+    QFETCH(QString, mode);
+    QFETCH(QStringList, fileAcl);
+    QFETCH(QStringList, folderAcl);
+    const QString setfacl = QStandardPaths::findExecutable("setfacl");
+    const QString getfacl = QStandardPaths::findExecutable("getfacl");
+    if (setfacl.isEmpty() || getfacl.isEmpty())
+        QSKIP("setfacl and getfacl (package acl) are not installed");
+    QTemporaryDir dir;
+    const auto run = [&](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        process.waitForFinished(-1);
+        const QByteArray said = process.readAll();
+        return process.exitCode() == 0 ? said : "failed: " + said;
+    };
+    const QString old = link ? "data.pgn" : "SET1.PGN";
+    QVERIFY(WriteFile(dir.filePath("set1.fen"), WorkedExample));
+    QVERIFY(WriteFile(dir.filePath(old), OldOutput));
+    if (link)
+        QVERIFY(QFile::link("data.pgn", dir.filePath("SET1.PGN")));
+    QCOMPARE(run("chmod", {mode, old}), QByteArray());
+    if (!fileAcl.isEmpty() || !folderAcl.isEmpty()) {
+        const QByteArray set = run(setfacl, folderAcl.isEmpty() ? fileAcl + QStringList{old}
+                                                                : folderAcl + QStringList{"."});
+        if (set.startsWith("failed"))
+            QSKIP(qPrintable("this file system has no access control lists: " + set));
+    }
+    const QByteArray attribute = QFile::encodeName(dir.filePath(old));
+    const bool userAttributes = setxattr(attribute.constData(), "user.checksum", "1a2b", 4, 0) == 0;
+    const QStringList acl{"--omit-header", "--absolute-names"};
+    const QByteArray aclBefore = run(getfacl, acl + QStringList{"--logical", "SET1.PGN"});
+    const QByteArray modeBefore = run("stat", {"--dereference", "--format=%a %u %g", "SET1.PGN"});
+    const QByteArray oldAfter = run("stat", {"--format=%a", old});
+    QVERIFY(!aclBefore.startsWith("failed"));
+
+    const Outcome outcome = RunProgram(dir.path(), {"/NOUI", "set1.fen"});
+    QCOMPARE(outcome.errors, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QVERIFY(!QFileInfo(dir.filePath("SET1.PGN")).isSymLink());
+    QCOMPARE(ReadFile(dir.filePath("SET1.PGN")), WorkedOutput);
+    QCOMPARE(run(getfacl, acl + QStringList{"SET1.PGN"}), aclBefore);
+    QCOMPARE(run("stat", {"--format=%a %u %g", "SET1.PGN"}), modeBefore);
+    if (userAttributes) {
+        char value[8] = {};
+        QCOMPARE(getxattr(QFile::encodeName(dir.filePath("SET1.PGN")).constData(), "user.checksum",
+                          value, sizeof value),
+                 ssize_t{4});
+        QCOMPARE(QByteArray(value), QByteArray("1a2b"));
+    }
+    if (link) {
+        QCOMPARE(ReadFile(dir.filePath("data.pgn")), OldOutput);
+        QCOMPARE(run("stat", {"--format=%a", old}), oldAfter);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFaults)

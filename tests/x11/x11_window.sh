@@ -56,7 +56,7 @@ expect_frameless_centred "$window" 346 206
 [[ $(xprop -id "$window" _NET_WM_NAME) == *'= "Kestrov"' ]] || fail "title: $(xprop -id "$window" _NET_WM_NAME)"
 
 # "Exit" (Label1 at 288,18, 46 x 16): grey, red under the pointer, grey again
-# once the pointer moves over the window's own area.
+# once the pointer moves over the window's own area or leaves the window.
 exit_x=$((left + 311))
 exit_y=$((top + 26))
 sample_x=$((left + 289)) # a corner of the label, clear of its text
@@ -77,6 +77,13 @@ xdotool mousemove "$((exit_x - 2))" "$exit_y" mousemove "$exit_x" "$exit_y"
 eventually pixel_is "$sample_x" "$sample_y" "$red" || fail "Exit is $(pixel "$sample_x" "$sample_y") under the pointer"
 xdotool mousemove "$((left + 150))" "$((top + 150))" mousemove "$((left + 152))" "$((top + 150))"
 eventually pixel_is "$sample_x" "$sample_y" "$grey" || fail "Exit is $(pixel "$sample_x" "$sample_y") after leaving it"
+# Grey again too when the pointer leaves the window straight from it, over
+# the window's right edge, never passing over the window's own area.
+xdotool mousemove "$((exit_x - 2))" "$exit_y" mousemove "$exit_x" "$exit_y"
+eventually pixel_is "$sample_x" "$sample_y" "$red" || fail "Exit is $(pixel "$sample_x" "$sample_y") under the pointer again"
+xdotool mousemove "$((left + 360))" "$exit_y"
+eventually pixel_is "$sample_x" "$sample_y" "$grey" ||
+    fail "Exit is $(pixel "$sample_x" "$sample_y") after the pointer left the window from it"
 
 # In a dark colour scheme, set as KDE keeps it (Qt reads it itself), the
 # progress label is the scheme's light text on its dark window colour, and
