@@ -206,33 +206,54 @@ TEST_CASE("long lines: a line of any kind is taken up to a limit, and no further
 }
 
 TEST_CASE("long lines: the standard format reads a line whole, or names it left out") {
+    // A line of the file read whole (every operation kept), one longer than
+    // the standard format gathers (named left out, the run goes on), and the
+    // same first line from a pipe, whose bound ends the run.
     const std::string operations = "id \"long\"; hmvc 5; c0 \"" + Repeated("x", 80) + "\";";
-    const std::string bytes = "[Event \"E\"]\r\n4k3/8/8/8/8/8/8/4K3 b - - " + operations +
-                              "\r\n4k3/8/8/8/8/8/8/4K3 w\r\n";
-    for (const std::uint64_t keptLimit : {LongLines::NoLimit, std::uint64_t{100}}) {
-        MemorySource source(bytes, 7);
-        LineReader reader(source, 7);
+    const std::string past = "c0 \"" + std::string(LongLines::WholeLineLimit, 'y') + "\";";
+    struct Row {
+        const char* name;
+        std::string operations;
+        std::uint64_t lineLimit;
+    };
+    const Row rows[] = {
+        {"kept whole", operations, LongLines::NoLimit},
+        {"longer than gathered", past, LongLines::NoLimit},
+        {"longer than a pipe's bound", operations, 100},
+    };
+    for (const Row& row : rows) {
+        const std::string bytes = "[Event \"E\"]\r\n4k3/8/8/8/8/8/8/4K3 b - - " + row.operations +
+                                  "\r\n4k3/8/8/8/8/8/8/4K3 w\r\n";
+        // Small blocks, so that every line spans some; larger ones for the huge line.
+        const std::size_t block = bytes.size() < 1000 ? 7 : std::size_t{1} << 20;
+        MemorySource source(bytes, block);
+        LineReader reader(source, block);
         ConverterValues values(nullptr, OutputText::DefaultBlock, OutputFormat::Standard);
         TempFolder folder;
-        LongLines longLines(values, folder.File("set1.fen"), 0, keptLimit);
+        LongLines longLines(values, folder.File("set1.fen"), 0, row.lineLimit);
         reader.SetLongLineSink(&longLines, 20);
-        for (bool ended = false; !ended;) {
-            const SystemError error =
+        SystemError error;
+        for (bool ended = false; !ended && !error.Failed();)
+            error =
                 reader.ReadBlock([&](std::string_view line) { ApplyRules(values, line); }, ended);
-            REQUIRE(!error.Failed());
-        }
         const std::string_view text = values.pgnText.Pending();
         const auto& tooLong = values.leftOut.faults[LeftOutLines::TooLong];
-        if (keptLimit == LongLines::NoLimit) {
-            // Every operation kept: the clock, and the comment after the Event.
-            CHECK(text.find("[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 5 1\"]") != std::string_view::npos);
-            CHECK(text.find(Repeated("x", 80)) != std::string_view::npos);
-            CHECK_EQ(tooLong.count, 0u);
-        } else {
-            CHECK(text.find(" b - - ") == std::string_view::npos);
-            CHECK_EQ(tooLong.count, 1u);
-            CHECK_EQ(tooLong.firstLines[0], 2u);
+        if (row.lineLimit != LongLines::NoLimit) {
+            CHECK_ROW(row.name, CHECK_EQ(error.code, Platform::TooLargeError("").code));
+            continue;
         }
-        CHECK(text.find("[FEN \"4k3/8/8/8/8/8/8/4K3 w - - 0 1\"]") != std::string_view::npos);
+        CHECK_ROW(row.name, CHECK(!error.Failed()));
+        if (row.operations == operations) {
+            CHECK_ROW(row.name, CHECK(text.find("[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 5 1\"]") !=
+                                      std::string_view::npos));
+            CHECK_ROW(row.name, CHECK(text.find(Repeated("x", 80)) != std::string_view::npos));
+            CHECK_ROW(row.name, CHECK_EQ(tooLong.count, 0u));
+        } else {
+            CHECK_ROW(row.name, CHECK(text.find(" b - - ") == std::string_view::npos));
+            CHECK_ROW(row.name, CHECK_EQ(tooLong.count, 1u));
+            CHECK_ROW(row.name, CHECK_EQ(tooLong.firstLines[0], 2u));
+        }
+        CHECK_ROW(row.name, CHECK(text.find("[FEN \"4k3/8/8/8/8/8/8/4K3 w - - 0 1\"]") !=
+                                  std::string_view::npos));
     }
 }

@@ -73,7 +73,7 @@ for command in commands:
 # Messages: the texts of the messages section, and each quoted line that
 # names the program ("kestrov: ..."), split where a value stands.
 sources = (glob.glob(os.path.join(root, "app", "**", "*.cpp"), recursive=True) +
-           glob.glob(os.path.join(root, "convert", "*.cpp")) +
+           glob.glob(os.path.join(root, "rules", "*.cpp")) + glob.glob(os.path.join(root, "run", "*.cpp")) +
            glob.glob(os.path.join(root, "platform", "**", "*.cpp"), recursive=True))
 literals = []
 for path in sources:

@@ -20,7 +20,7 @@ root, page = sys.argv[1], sys.argv[2]
 # The files that make the program's messages (the Windows ones have their
 # own README.txt).
 sources = sorted(glob.glob(os.path.join(root, "app", "*.cpp")) +
-                 glob.glob(os.path.join(root, "convert", "*.cpp")) +
+                 glob.glob(os.path.join(root, "run", "*.cpp")) +
                  glob.glob(os.path.join(root, "platform", "posix", "*.cpp")))
 # Texts in those files that are no message: a menu item, an exception's
 # name that is never shown.
