@@ -280,16 +280,20 @@ void Form1::dropEvent(QDropEvent* event) {
         this, [this, path = files.front()] { emit FileDropped(path); }, Qt::QueuedConnection);
 }
 
+// The pointer may leave the window straight from Exit, never moving over the
+// window's own area, which turns it grey; moving on to the progress display
+// inside the window leaves it as it is.
+void Form1::leaveEvent(QEvent* event) {
+    SetBackground(Label1, LightGrey);
+    QWidget::leaveEvent(event);
+}
+
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Label1) {
         if (event->type() == QEvent::MouseMove) {
             SetBackground(Label1, Red);
             return true;
         }
-        // The pointer may leave the window straight from Exit, never moving
-        // over the window's own area, which turns it grey.
-        if (event->type() == QEvent::Leave)
-            SetBackground(Label1, LightGrey);
         if (event->type() == QEvent::MouseButtonPress)
             return true; // the release that follows is the click
         if (event->type() == QEvent::MouseButtonRelease) {
