@@ -68,13 +68,18 @@ ExitStatus RunBatchFiles(const Invocation& invocation, bool terminal, const Line
     Module1::RunOptions options;
     options.format = invocation.standardFormat ? OutputFormat::Standard : OutputFormat::Original;
     ExitStatus worst = ExitWritten;
+    const std::stop_token interrupt = Platform::StopRunsOnInterrupt();
     const std::size_t count = invocation.files.size();
     for (std::size_t index = 0; index < count; ++index) {
         const NativeString& path = invocation.files[index];
         progress.Start(path, index, count);
         const RunReport report = RunJob(
-            path, options, [&progress](std::string_view text) { progress.SetProgressText(text); });
+            path, options, [&progress](std::string_view text) { progress.SetProgressText(text); },
+            interrupt);
         progress.Clear();
+        // Broken off by the keyboard before its commit: nothing was written.
+        if (report.outcome == RunOutcome::Stopped)
+            Platform::EndProcess(Platform::InterruptedStatus());
         if (report.outcome == RunOutcome::Written && !invocation.quiet)
             write(MessageLine(path, "written as " + PathInMessage(Module1::OutputPathFor(path))));
         if (const std::optional<RunMessage> message = report.Message())

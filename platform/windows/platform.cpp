@@ -174,51 +174,45 @@ SystemError OpenForReading(NativeView path, File& file, std::int64_t& size) {
     return {};
 }
 
-bool WaitForInput(const File& file, std::stop_token stop) {
-    const HANDLE handle = AsHandle(file.Handle());
-    if (GetFileType(handle) != FILE_TYPE_PIPE)
-        return !stop.stop_requested();
-    // A read of no bytes returns when the pipe has bytes or has ended; the
-    // stop sets an event of its own, waited for beside it.
-    const Event done;
-    const Event stopped;
-    if (!done.IsOpen() || !stopped.IsOpen())
-        return !stop.stop_requested(); // then Read waits without it
-    OVERLAPPED waiting{};
-    waiting.hEvent = done.Handle();
-    char none = 0;
-    if (ReadFile(handle, &none, 0, nullptr, &waiting) || GetLastError() != ERROR_IO_PENDING)
-        return !stop.stop_requested(); // ready, ended or failed: Read tells which
-    {
-        // Gone before the events are: its destruction waits for a call under way.
-        const std::stop_callback ring(stop, [&stopped] { SetEvent(stopped.Handle()); });
-        const HANDLE events[2] = {done.Handle(), stopped.Handle()};
-        if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0)
-            CancelIoEx(handle, &waiting);
-    }
-    // The read is over, done or cancelled, before its OVERLAPPED goes.
-    DWORD none_read = 0;
-    (void)GetOverlappedResult(handle, &waiting, &none_read, TRUE);
-    return !stop.stop_requested();
+bool WaitForInput(const File&, std::stop_token stop) {
+    return !stop.stop_requested(); // a pipe's wait is the read itself
 }
 
-SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size_t& got) {
+SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size_t& got,
+                 std::stop_token stop) {
     const HANDLE handle = AsHandle(file.Handle());
     const DWORD wanted = static_cast<DWORD>(std::min(capacity, MaxTransfer));
     DWORD read = 0;
     got = 0;
     BOOL done = FALSE;
-    if (GetFileType(handle) == FILE_TYPE_PIPE) {
-        // Opened overlapped (OpenForReading): the read waits for its own end.
+    if (GetFileType(handle) != FILE_TYPE_PIPE) {
+        done = ReadFile(handle, buffer, wanted, &read, nullptr);
+    } else {
+        // Opened overlapped (OpenForReading): the read is waited for beside
+        // an event that the stop sets.
         const Event ended;
+        const Event stopped;
+        if (!ended.IsOpen() || !stopped.IsOpen())
+            return LastError();
         OVERLAPPED reading{};
         reading.hEvent = ended.Handle();
-        done = ReadFile(handle, buffer, wanted, nullptr, &reading) ||
-                       GetLastError() == ERROR_IO_PENDING
-                   ? GetOverlappedResult(handle, &reading, &read, TRUE)
-                   : FALSE;
-    } else {
-        done = ReadFile(handle, buffer, wanted, &read, nullptr);
+        done = ReadFile(handle, buffer, wanted, nullptr, &reading);
+        if (!done && GetLastError() == ERROR_IO_PENDING) {
+            {
+                // Gone before the events are: its destruction waits for a call under way.
+                const std::stop_callback ring(stop, [&stopped] { SetEvent(stopped.Handle()); });
+                const HANDLE events[2] = {ended.Handle(), stopped.Handle()};
+                if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0)
+                    (void)CancelIoEx(handle, &reading);
+            }
+            // Done or cancelled, the read is over before its OVERLAPPED goes;
+            // bytes that came before the stop are kept.
+            done = GetOverlappedResult(handle, &reading, &read, TRUE);
+            if (!done && GetLastError() == ERROR_OPERATION_ABORTED)
+                return {};
+        } else if (done) {
+            done = GetOverlappedResult(handle, &reading, &read, FALSE);
+        }
     }
     if (!done) {
         // A pipe whose writer is gone has simply ended.
