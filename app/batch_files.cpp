@@ -125,6 +125,7 @@ ExitStatus RunBatchFiles(const Invocation& invocation, bool terminal, const Line
     options.format = invocation.standardFormat ? OutputFormat::Standard : OutputFormat::Original;
     ExitStatus worst = ExitWritten;
     WrittenOutputs outputs;
+    const std::stop_token interrupt = Platform::StopRunsOnInterrupt();
     const std::size_t count = invocation.files.size();
     for (std::size_t index = 0; index < count; ++index) {
         const NativeString& path = invocation.files[index];
@@ -133,13 +134,17 @@ ExitStatus RunBatchFiles(const Invocation& invocation, bool terminal, const Line
             write(MessageLine(path, "not converted: " + PathInMessage(output) +
                                         " was written from " + PathInMessage(*first) +
                                         " in this run, and is kept"));
-            worst = std::max(worst, ExitRunFailure);
+            worst = WorseStatus(worst, ExitRunFailure);
             continue;
         }
         progress.Start(path, index, count);
         const RunReport report = RunJob(
-            path, options, [&progress](std::string_view text) { progress.SetProgressText(text); });
+            path, options, [&progress](std::string_view text) { progress.SetProgressText(text); },
+            interrupt);
         progress.Clear();
+        // Broken off by the keyboard before its commit: nothing was written.
+        if (report.outcome == RunOutcome::Stopped)
+            Platform::EndProcess(Platform::InterruptedStatus());
         if (report.outcome == RunOutcome::Written) {
             outputs.Add(path, output);
             if (!invocation.quiet)

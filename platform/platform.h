@@ -55,12 +55,16 @@ SystemError OpenForReading(NativeView path, File& file, std::int64_t& size);
 
 // Waits for input to read (or its end, or an error), as from a FIFO that no
 // program writes to yet: false when `stop` comes first, which ends the wait
-// at once. A file on a disk is always ready.
+// at once. A file on a disk is always ready. On Windows, where a pipe cannot
+// be waited for without reading it, the wait is Read's.
 bool WaitForInput(const File& file, std::stop_token stop);
 
 // Reads up to `capacity` bytes, waiting for them if need be; `got` is 0 at
-// the end of the file.
-SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size_t& got);
+// the end of the file. On Windows a stop ends the wait for a pipe's bytes
+// at once, `got` 0 unless bytes came first; on POSIX that wait is
+// WaitForInput's.
+SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size_t& got,
+                 std::stop_token stop = {});
 
 // What tells whether an open file's contents changed: its size and the time
 // of its last modification. Only a regular file has them; a pipe or a device
@@ -260,6 +264,17 @@ void OccupyStandardDescriptors();
 // that ends a process on POSIX; console-control and end-session events on
 // Windows). Install once at program start.
 void InstallStopCleanup();
+
+// From now on, an interrupt from the keyboard that the system hands to the
+// program (Ctrl+C or Ctrl+Break at a Windows console) stops the runs that
+// wait on the token returned, instead of ending the program: a run stopped
+// before its commit leaves nothing, and one past it reports its file
+// written. On POSIX the signal's handler ends the program, and the token
+// never stops.
+std::stop_token StopRunsOnInterrupt();
+
+// The status of a program broken off by the keyboard.
+int InterruptedStatus();
 
 } // namespace Platform
 

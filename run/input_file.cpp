@@ -16,7 +16,7 @@ SystemError InputFile::Read(char* buffer, std::size_t capacity, std::size_t& got
     // A file on a disk is always ready; only a pipe or a device can keep the run waiting.
     if (!opened_.regular && !Platform::WaitForInput(file_, stop))
         return {};
-    if (SystemError error = Platform::Read(file_, buffer, capacity, got); error.Failed())
+    if (SystemError error = Platform::Read(file_, buffer, capacity, got, stop); error.Failed())
         return error;
     bytesRead_ += static_cast<std::int64_t>(got);
     return got == 0 ? CheckUnchanged() : SystemError{};

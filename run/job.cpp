@@ -49,12 +49,13 @@ void Job::Run(std::stop_token stop, NativeString path, Module1::RunOptions optio
 }
 
 RunReport RunJob(NativeView path, const Module1::RunOptions& options,
-                 std::function<void(std::string_view text)> progress) {
+                 std::function<void(std::string_view text)> progress, std::stop_token stop) {
     RunReport report;
     {
         Job job(NativeString(path), options,
                 {.progress = std::move(progress),
                  .finished = [&report](const RunReport& ended) { report = ended; }});
+        const std::stop_callback stopJob(stop, [&job] { job.Stop(); });
         job.Wait();
     }
     return report;

@@ -53,8 +53,9 @@ class Job {
 };
 
 // Converts `path` on a job and waits for it: batch mode's run. `progress`,
-// if any, is called on the job's thread.
+// if any, is called on the job's thread; `stop` stops the job.
 RunReport RunJob(NativeView path, const Module1::RunOptions& options,
-                 std::function<void(std::string_view text)> progress = {});
+                 std::function<void(std::string_view text)> progress = {},
+                 std::stop_token stop = {});
 
 } // namespace Kestrov

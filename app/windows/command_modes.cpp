@@ -13,7 +13,10 @@ namespace {
 
 int RunBatch(const CommandOutput& output, NativeView commandLine) {
     const NativeString path = FileToOpen(BatchInputPath(commandLine));
-    const RunReport report = RunJob(path, {});
+    const RunReport report = RunJob(path, {}, {}, Platform::StopRunsOnInterrupt());
+    // Broken off by the keyboard before its commit: nothing was written.
+    if (report.outcome == RunOutcome::Stopped)
+        Platform::EndProcess(Platform::InterruptedStatus());
     if (const std::optional<RunMessage> message = report.Message())
         output.showMessage(*message, MessageLine(path, *message));
     return report.Status();

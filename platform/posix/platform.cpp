@@ -81,7 +81,8 @@ bool WaitForInput(const File& file, std::stop_token stop) {
     return !stop.stop_requested();
 }
 
-SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size_t& got) {
+SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size_t& got,
+                 std::stop_token) {
     for (;;) {
         const ssize_t count = ::read(Descriptor(file), buffer, capacity);
         if (count >= 0) {

@@ -102,6 +102,14 @@ void InstallStopCleanup() {
         Handle(signal, OnStopSignal, mask);
 }
 
+std::stop_token StopRunsOnInterrupt() {
+    return {};
+}
+
+int InterruptedStatus() {
+    return 128 + SIGINT; // as a shell reports a program ended by SIGINT
+}
+
 void SetTerminalLineShown(bool shown) {
     terminalLineShown.store(shown, std::memory_order_release);
 }

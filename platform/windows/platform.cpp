@@ -7,6 +7,7 @@
 #include "windows_extras.h"
 
 #include <algorithm>
+#include <stop_token>
 
 #include <windows.h>
 
@@ -34,6 +35,24 @@ bool IsFolder(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
+
+// A manual-reset event, closed with its scope.
+class Event {
+  public:
+    Event() : handle_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~Event() {
+        if (handle_)
+            CloseHandle(handle_);
+    }
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    bool IsOpen() const { return handle_ != nullptr; }
+    HANDLE Handle() const { return handle_; }
+
+  private:
+    HANDLE handle_;
+};
 
 bool IsBlank(wchar_t c) {
     return c == L' ' || c == L'\t';
@@ -109,18 +128,35 @@ SystemError File::Close() {
     return CloseHandle(handle) ? SystemError{} : LastError();
 }
 
-SystemError OpenForReading(NativeView path, File& file, std::int64_t& size) {
-    const std::wstring name = SystemPath(path);
-    // Others may go on reading and writing it; the run reads what is there.
+// Opens an existing file to read it with the given flags. Others may go on
+// reading and writing it; the run reads what is there.
+SystemError OpenNamed(const std::wstring& name, DWORD flags, File& file) {
     const HANDLE handle =
         CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         return SystemErrorOf(code == ERROR_ACCESS_DENIED && IsFolder(name) ? DirectoryRefused
                                                                            : code);
     }
     file = File(reinterpret_cast<std::intptr_t>(handle));
+    return {};
+}
+
+SystemError OpenForReading(NativeView path, File& file, std::int64_t& size) {
+    const std::wstring name = SystemPath(path);
+    // A pipe is read overlapped, so that a stop can end a wait for its bytes;
+    // anything else is opened again for plain reads, which an overlapped
+    // handle cannot make.
+    if (SystemError error = OpenNamed(name, FILE_FLAG_OVERLAPPED, file); error.Failed())
+        return error;
+    size = 0;
+    if (GetFileType(AsHandle(file.Handle())) == FILE_TYPE_PIPE)
+        return {};
+    (void)file.Close();
+    if (SystemError error = OpenNamed(name, FILE_FLAG_SEQUENTIAL_SCAN, file); error.Failed())
+        return error;
+    const HANDLE handle = AsHandle(file.Handle());
     // Some file systems (Wine's among them) open a folder as if it were a file.
     BY_HANDLE_FILE_INFORMATION information{};
     if (GetFileInformationByHandle(handle, &information) &&
@@ -139,14 +175,46 @@ SystemError OpenForReading(NativeView path, File& file, std::int64_t& size) {
 }
 
 bool WaitForInput(const File&, std::stop_token stop) {
-    return !stop.stop_requested(); // files by name are files on a disk or a share
+    return !stop.stop_requested(); // a pipe's wait is the read itself
 }
 
-SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size_t& got) {
+SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size_t& got,
+                 std::stop_token stop) {
+    const HANDLE handle = AsHandle(file.Handle());
+    const DWORD wanted = static_cast<DWORD>(std::min(capacity, MaxTransfer));
     DWORD read = 0;
     got = 0;
-    if (!ReadFile(AsHandle(file.Handle()), buffer,
-                  static_cast<DWORD>(std::min(capacity, MaxTransfer)), &read, nullptr)) {
+    BOOL done = FALSE;
+    if (GetFileType(handle) != FILE_TYPE_PIPE) {
+        done = ReadFile(handle, buffer, wanted, &read, nullptr);
+    } else {
+        // Opened overlapped (OpenForReading): the read is waited for beside
+        // an event that the stop sets.
+        const Event ended;
+        const Event stopped;
+        if (!ended.IsOpen() || !stopped.IsOpen())
+            return LastError();
+        OVERLAPPED reading{};
+        reading.hEvent = ended.Handle();
+        done = ReadFile(handle, buffer, wanted, nullptr, &reading);
+        if (!done && GetLastError() == ERROR_IO_PENDING) {
+            {
+                // Gone before the events are: its destruction waits for a call under way.
+                const std::stop_callback ring(stop, [&stopped] { SetEvent(stopped.Handle()); });
+                const HANDLE events[2] = {ended.Handle(), stopped.Handle()};
+                if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0)
+                    (void)CancelIoEx(handle, &reading);
+            }
+            // Done or cancelled, the read is over before its OVERLAPPED goes;
+            // bytes that came before the stop are kept.
+            done = GetOverlappedResult(handle, &reading, &read, TRUE);
+            if (!done && GetLastError() == ERROR_OPERATION_ABORTED)
+                return {};
+        } else if (done) {
+            done = GetOverlappedResult(handle, &reading, &read, FALSE);
+        }
+    }
+    if (!done) {
         // A pipe whose writer is gone has simply ended.
         if (GetLastError() == ERROR_BROKEN_PIPE)
             return {};

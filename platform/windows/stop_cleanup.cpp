@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <stop_token>
 
 #include <windows.h>
 
@@ -29,8 +30,16 @@ struct Slot {
 
 Slot slots[SlotCount];
 std::atomic<bool> terminalLineShown{false};
+std::atomic<bool> interruptStopsRuns{false};
+std::stop_source interrupted;
 
 BOOL WINAPI OnConsoleControl(DWORD event) {
+    const bool keyboard = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    // The runs end by themselves: each decides whether its file was written.
+    if (keyboard && interruptStopsRuns.load(std::memory_order_acquire)) {
+        interrupted.request_stop();
+        return TRUE;
+    }
     RemovePendingTemporaries();
     if (terminalLineShown.load(std::memory_order_acquire)) {
         DWORD written = 0;
@@ -40,7 +49,7 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
     // A stop by the keyboard ends the program as Windows' own handler does,
     // with the status that tells the prompt a run was broken off. Wine's own
     // handler ends it with status 0, which a script would take for success.
-    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
+    if (keyboard)
         ExitProcess(STATUS_CONTROL_C_EXIT);
     return FALSE; // the system's own handler then ends the program
 }
@@ -68,6 +77,15 @@ void EndProcess(int status) {
     RemovePendingTemporaries();
     std::fflush(nullptr);
     ExitProcess(static_cast<UINT>(status));
+}
+
+std::stop_token StopRunsOnInterrupt() {
+    interruptStopsRuns.store(true, std::memory_order_release);
+    return interrupted.get_token();
+}
+
+int InterruptedStatus() {
+    return static_cast<int>(STATUS_CONTROL_C_EXIT);
 }
 
 void InstallStopCleanup() {

@@ -12,7 +12,10 @@
 #include "worked_example.h"
 
 #include <algorithm>
+#include <latch>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <windows.h>
@@ -456,6 +459,90 @@ TEST_CASE("an input changed while it is read is refused") {
             (void)input.Close();
         });
     }
+}
+
+// A named pipe of this process's own, written by the test: its bytes, its
+// end, or its silence.
+class PipeServer {
+  public:
+    PipeServer() {
+        static int count = 0;
+        name_ = L"\\\\.\\pipe\\kestrov-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(++count);
+        handle_ = CreateNamedPipeW(name_.c_str(), PIPE_ACCESS_OUTBOUND,
+                                   PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 4096,
+                                   4096, 0, nullptr);
+    }
+    ~PipeServer() { Close(); }
+    PipeServer(const PipeServer&) = delete;
+    PipeServer& operator=(const PipeServer&) = delete;
+
+    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    const std::wstring& Name() const { return name_; }
+    bool Write(std::string_view bytes) {
+        DWORD written = 0;
+        return WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                         nullptr) &&
+               written == bytes.size();
+    }
+    void Close() {
+        if (IsOpen())
+            CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+  private:
+    std::wstring name_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+TEST_CASE("a pipe is read as it comes, to its end") {
+    PipeServer pipe;
+    REQUIRE(pipe.IsOpen());
+    InputFile input;
+    REQUIRE(!input.Open(pipe.Name()).Failed());
+    CHECK(!input.IsRegular());
+    REQUIRE(pipe.Write(WorkedExample));
+    pipe.Close();
+    std::string bytes;
+    char buffer[64];
+    std::size_t got = 0;
+    SystemError error;
+    while (!(error = input.Read(buffer, sizeof buffer, got, {})).Failed() && got > 0)
+        bytes.append(buffer, got);
+    CHECK(!error.Failed());
+    CHECK_EQ(bytes, WorkedExample);
+    (void)input.Close();
+}
+
+TEST_CASE("a stop ends a read of a silent pipe at once") {
+    PipeServer pipe; // open and silent until the read has returned
+    REQUIRE(pipe.IsOpen());
+    InputFile input;
+    REQUIRE(!input.Open(pipe.Name()).Failed());
+    std::stop_source stop;
+    SystemError error{1, "not returned"};
+    std::size_t got = 1;
+    std::latch reading(1);
+    std::thread reader([&] {
+        char buffer[64];
+        reading.count_down();
+        error = input.Read(buffer, sizeof buffer, got, stop.get_token());
+    });
+    reading.wait();
+    stop.request_stop(); // as the read begins or while it waits
+    reader.join();       // a read that the stop cannot end never returns
+    CHECK(!error.Failed());
+    CHECK_EQ(got, 0u);
+    // The stopped read took nothing: the pipe's bytes are all still there.
+    REQUIRE(pipe.Write(WorkedExample));
+    pipe.Close();
+    std::string bytes;
+    char buffer[64];
+    while (!input.Read(buffer, sizeof buffer, got, {}).Failed() && got > 0)
+        bytes.append(buffer, got);
+    CHECK_EQ(bytes, WorkedExample);
+    (void)input.Close();
 }
 
 // What a file's access rules allow, as text (SDDL), or "<none>".
