@@ -243,8 +243,7 @@ void ApplyPositionLine(ConverterValues& values, std::string_view line) {
     usedUp();
 
     // What PGN readers will refuse, or what was dropped for them.
-    PositionFaults faults =
-        BoardFaults(fen.Board(), {fen.BoardSquares().data(), 64}, fen.WhiteToMove());
+    PositionFaults faults = BoardFaults(fen.Board(), fen.WhiteToMove());
     if (fen.CastlingDropped())
         faults |= FaultBit(PositionFault::CastlingDropped);
     if (fen.EnPassantDropped())
