@@ -8,6 +8,7 @@
 #include "text_encoding.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace Kestrov {
@@ -119,15 +120,24 @@ struct TagLine {
     std::string_view value;
 };
 
+// The bytes of a tag name.
+constexpr std::array<bool, 256> NameByte = [] {
+    std::array<bool, 256> name{};
+    for (int c = 0; c < 256; ++c)
+        name[static_cast<std::size_t>(c)] =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    return name;
+}();
+
 TagLine ReadTagLine(std::string_view line) {
+    // The name ends at a blank, a double quote or a "]"; any other byte
+    // that is no name's makes the line no tag line.
     std::size_t end = 1;
-    while (end < line.size() && !IsBlank(line[end]) && line[end] != '"' && line[end] != ']')
+    while (end < line.size() && NameByte[static_cast<unsigned char>(line[end])])
         ++end;
+    if (end < line.size() && !IsBlank(line[end]) && line[end] != '"' && line[end] != ']')
+        return {};
     const std::string_view name = line.substr(1, end - 1);
-    for (const char c : name)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-              c == '_'))
-            return {};
     std::string_view rest = line.substr(end);
     if (rest.size() >= 4 && rest.starts_with(" \"") && rest.ends_with("\"]")) // most lines
         return {name, Unquoted(rest.substr(1, rest.size() - 2))};
