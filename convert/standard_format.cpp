@@ -384,9 +384,20 @@ void ApplyTagLine(ConverterValues& values, std::string_view line) {
 
     if (event) {
         keep(values.eventValue);
-        // A new Event drops the tags of the headers before this one.
-        std::erase_if(values.carriedTags,
-                      [&values](const CarriedTag& kept) { return kept.header != values.header; });
+        // A new Event drops the tags of the headers before this one, those
+        // kept staying in order; the room of a dropped value is kept for the
+        // next tag, so that a tag given again in each header needs no new one.
+        std::vector<CarriedTag>& carried = values.carriedTags;
+        auto next = carried.begin();
+        for (CarriedTag& tag : carried)
+            if (tag.header == values.header) {
+                if (&tag != &*next)
+                    std::swap(tag, *next);
+                ++next;
+            }
+        if (next != carried.end())
+            values.spareValue = std::move(carried.back().value);
+        carried.erase(next, carried.end());
     } else if (name == "White") {
         values.sideMarker = " w";
         values.whiteLine = true;
@@ -405,7 +416,8 @@ void ApplyTagLine(ConverterValues& values, std::string_view line) {
             values.carriedTags.begin(), values.carriedTags.end(), name,
             [](const CarriedTag& kept, std::string_view wanted) { return kept.name < wanted; });
         if (at == values.carriedTags.end() || at->name != name)
-            at = values.carriedTags.insert(at, {std::string(name), {}, values.header});
+            at = values.carriedTags.insert(
+                at, {std::string(name), std::move(values.spareValue), values.header});
         at->header = values.header;
         keep(at->value);
         if (at->value.empty())
