@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace Kestrov {
@@ -71,6 +73,17 @@ constexpr std::array<bool, 256> TagSpecial = [] {
     return special;
 }();
 
+// True when none of eight bytes is one that a tag value cannot hold as it
+// is: each test is exact as to whether any byte passes it.
+bool NoneSpecial(std::uint64_t eight) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Highs = 0x8080808080808080u;
+    const auto zeroAmong = [](std::uint64_t x) { return (x - Ones) & ~x & Highs; };
+    const std::uint64_t control = (eight - Ones * 0x20) & ~eight & Highs; // a byte under 0x20
+    return (control | zeroAmong(eight ^ (Ones * 0x7f)) | zeroAmong(eight ^ (Ones * '"')) |
+            zeroAmong(eight ^ (Ones * '\\'))) == 0;
+}
+
 // Appends a value in UTF-8 as a tag holds it: a double quote or a backslash
 // escaped with a backslash, and a control character (which no tag value may
 // hold) as a blank, in at most `room` bytes. A longer value is cut before the
@@ -94,6 +107,12 @@ bool AppendTagValue(std::string& out, std::string_view value, std::size_t room) 
     }
     while (!value.empty()) {
         std::size_t plain = 0;
+        // Eight bytes at a time while none is special, then one at a time.
+        for (std::uint64_t eight = 0; value.size() - plain >= 8; plain += 8) {
+            std::memcpy(&eight, value.data() + plain, 8);
+            if (!NoneSpecial(eight))
+                break;
+        }
         while (plain < value.size() && !TagSpecial[static_cast<unsigned char>(value[plain])])
             ++plain;
         out.append(value.substr(0, plain));
@@ -389,10 +408,10 @@ void ApplyTagLine(ConverterValues& values, std::string_view line) {
         // next tag, so that a tag given again in each header needs no new one.
         std::vector<CarriedTag>& carried = values.carriedTags;
         auto next = carried.begin();
-        for (CarriedTag& tag : carried)
-            if (tag.header == values.header) {
-                if (&tag != &*next)
-                    std::swap(tag, *next);
+        for (CarriedTag& kept : carried)
+            if (kept.header == values.header) {
+                if (&kept != &*next)
+                    std::swap(kept, *next);
                 ++next;
             }
         if (next != carried.end())
