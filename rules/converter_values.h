@@ -54,6 +54,7 @@ struct ConverterValues {
     // The standard format's (standard_format.h).
     std::string eventValue;               // the games' Event, escaped; empty: none
     std::vector<CarriedTag> carriedTags;  // by name, in ASCII order
+    std::string spareValue;               // a dropped tag's value, its room kept
     std::uint64_t header = 0;             // tag lines after a position begin the next
     bool positionSinceTag = false;        // a position line since the last tag line
     bool whiteLine = false;               // a White tag line since the last position

@@ -37,7 +37,7 @@ std::string_view FirstField(const char*& at, const char* end) {
     return {start, static_cast<std::size_t>(at - start)};
 }
 
-using Squares = FenFields::Squares;
+using Squares = std::array<char, 64>;
 
 // The squares of a board in its shortest form, a8 to h1; Empty for nothing.
 Squares SquaresOf(std::string_view board) {
@@ -256,7 +256,7 @@ BoardFault FenFields::Read(std::string_view line, bool whiteByDefault) {
     // after the last one read.
     whiteToMove_ = whiteByDefault;
     chess960_ = halfMovesGiven_ = moveNumberGiven_ = false;
-    castlingDropped_ = enPassantDropped_ = squaresRead_ = false;
+    castlingDropped_ = enPassantDropped_ = false;
     castling_ = {};
     passedFile_ = passedRank_ = 0;
     halfMoves_ = 0;
@@ -311,23 +311,15 @@ BoardFault FenFields::Read(std::string_view line, bool whiteByDefault) {
     if (moveNumber_ == 0) // moves are numbered from 1
         moveNumber_ = 1;
     if (castling != "-" || passedFile_ != 0) {
-        squares_ = SquaresOf(board);
-        squaresRead_ = true;
-        ReadCastling(castling, squares_, castling_, chess960_, castlingDropped_);
+        const Squares squares = SquaresOf(board);
+        ReadCastling(castling, squares, castling_, chess960_, castlingDropped_);
         if (passedFile_ != 0 &&
-            !PossibleEnPassant(passedFile_, passedRank_, whiteToMove_, squares_)) {
+            !PossibleEnPassant(passedFile_, passedRank_, whiteToMove_, squares)) {
             passedFile_ = passedRank_ = 0;
             enPassantDropped_ = true;
         }
     }
     return BoardFault::None;
-}
-
-const FenFields::Squares& FenFields::BoardSquares() {
-    if (!squaresRead_)
-        squares_ = SquaresOf({text_.data(), boardLength_});
-    squaresRead_ = true;
-    return squares_;
 }
 
 std::string_view FenFields::Text() {

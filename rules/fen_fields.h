@@ -65,9 +65,6 @@ class FenFields {
 
     // The board field as written, in its shortest form.
     std::string_view Board() const { return {text_.data(), boardLength_}; }
-    // The board's squares, a8 to h1, a blank for an empty one.
-    using Squares = std::array<char, 64>;
-    const Squares& BoardSquares();
 
     // The FEN after a successful Read.
     std::string_view Text();
@@ -82,8 +79,6 @@ class FenFields {
     bool moveNumberGiven_ = false;
     bool castlingDropped_ = false;
     bool enPassantDropped_ = false;
-    bool squaresRead_ = false;
-    Squares squares_;
     std::array<char, 4> castling_{}; // the rights written, in order; 0 ends them
     int passedFile_ = 0;             // of the en-passant square; 0: none
     int passedRank_ = 0;

@@ -2,6 +2,7 @@
 
 #include "position_check.h"
 
+#include <array>
 #include <cstdlib>
 
 namespace Kestrov {
@@ -61,12 +62,15 @@ bool Attacked(std::string_view squares, Square king, bool byWhite) {
 
 } // namespace
 
-PositionFaults BoardFaults(std::string_view board, std::string_view squares, bool whiteToMove) {
+PositionFaults BoardFaults(std::string_view board, bool whiteToMove) {
     int kings[2] = {0, 0}; // white's, black's
     int pieces[2] = {0, 0};
     Square king[2] = {};
     bool pawnOnEdge = false;
-    // The board's own text, shorter than its 64 squares where they are empty.
+    // The board's own text, shorter than its 64 squares where they are empty,
+    // read once into its squares from a8 to h1 (a blank for an empty one).
+    std::array<char, 64> squares;
+    squares.fill(' ');
     std::size_t at = 0; // the square, a8 to h1
     for (const char c : board) {
         if (c == '/')
@@ -75,6 +79,7 @@ PositionFaults BoardFaults(std::string_view board, std::string_view squares, boo
             at += static_cast<std::size_t>(c - '0');
             continue;
         }
+        squares[at] = c;
         const int side = c >= 'a' ? 1 : 0;
         ++pieces[side];
         if (c == 'K' || c == 'k') {
@@ -96,7 +101,8 @@ PositionFaults BoardFaults(std::string_view board, std::string_view squares, boo
         faults |= FaultBit(PositionFault::TooManyPieces);
     // The side that has just moved: its one king must not stand in check.
     const int waiting = whiteToMove ? 1 : 0;
-    if (kings[waiting] == 1 && Attacked(squares, king[waiting], whiteToMove))
+    if (kings[waiting] == 1 &&
+        Attacked({squares.data(), squares.size()}, king[waiting], whiteToMove))
         faults |= FaultBit(PositionFault::OpponentInCheck);
     return faults;
 }

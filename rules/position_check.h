@@ -35,8 +35,7 @@ inline constexpr PositionFaults FaultBit(PositionFault fault) {
 }
 
 // The faults of a board among the first five: `board` is its FEN field (a
-// checked one), `squares` the same board as its 64 squares from a8 to h1 (a
-// blank for an empty square).
-PositionFaults BoardFaults(std::string_view board, std::string_view squares, bool whiteToMove);
+// checked one).
+PositionFaults BoardFaults(std::string_view board, bool whiteToMove);
 
 } // namespace Kestrov

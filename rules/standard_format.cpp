@@ -8,6 +8,9 @@
 #include "text_encoding.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace Kestrov {
@@ -70,6 +73,17 @@ constexpr std::array<bool, 256> TagSpecial = [] {
     return special;
 }();
 
+// True when none of eight bytes is one that a tag value cannot hold as it
+// is: each test is exact as to whether any byte passes it.
+bool NoneSpecial(std::uint64_t eight) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Highs = 0x8080808080808080u;
+    const auto zeroAmong = [](std::uint64_t x) { return (x - Ones) & ~x & Highs; };
+    const std::uint64_t control = (eight - Ones * 0x20) & ~eight & Highs; // a byte under 0x20
+    return (control | zeroAmong(eight ^ (Ones * 0x7f)) | zeroAmong(eight ^ (Ones * '"')) |
+            zeroAmong(eight ^ (Ones * '\\'))) == 0;
+}
+
 // Appends a value in UTF-8 as a tag holds it: a double quote or a backslash
 // escaped with a backslash, and a control character (which no tag value may
 // hold) as a blank, in at most `room` bytes. A longer value is cut before the
@@ -93,6 +107,12 @@ bool AppendTagValue(std::string& out, std::string_view value, std::size_t room) 
     }
     while (!value.empty()) {
         std::size_t plain = 0;
+        // Eight bytes at a time while none is special, then one at a time.
+        for (std::uint64_t eight = 0; value.size() - plain >= 8; plain += 8) {
+            std::memcpy(&eight, value.data() + plain, 8);
+            if (!NoneSpecial(eight))
+                break;
+        }
         while (plain < value.size() && !TagSpecial[static_cast<unsigned char>(value[plain])])
             ++plain;
         out.append(value.substr(0, plain));
@@ -119,15 +139,24 @@ struct TagLine {
     std::string_view value;
 };
 
+// The bytes of a tag name.
+constexpr std::array<bool, 256> NameByte = [] {
+    std::array<bool, 256> name{};
+    for (int c = 0; c < 256; ++c)
+        name[static_cast<std::size_t>(c)] =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    return name;
+}();
+
 TagLine ReadTagLine(std::string_view line) {
+    // The name ends at a blank, a double quote or a "]"; any other byte
+    // that is no name's makes the line no tag line.
     std::size_t end = 1;
-    while (end < line.size() && !IsBlank(line[end]) && line[end] != '"' && line[end] != ']')
+    while (end < line.size() && NameByte[static_cast<unsigned char>(line[end])])
         ++end;
+    if (end < line.size() && !IsBlank(line[end]) && line[end] != '"' && line[end] != ']')
+        return {};
     const std::string_view name = line.substr(1, end - 1);
-    for (const char c : name)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-              c == '_'))
-            return {};
     std::string_view rest = line.substr(end);
     if (rest.size() >= 4 && rest.starts_with(" \"") && rest.ends_with("\"]")) // most lines
         return {name, Unquoted(rest.substr(1, rest.size() - 2))};
@@ -243,8 +272,7 @@ void ApplyPositionLine(ConverterValues& values, std::string_view line) {
     usedUp();
 
     // What PGN readers will refuse, or what was dropped for them.
-    PositionFaults faults =
-        BoardFaults(fen.Board(), {fen.BoardSquares().data(), 64}, fen.WhiteToMove());
+    PositionFaults faults = BoardFaults(fen.Board(), fen.WhiteToMove());
     if (fen.CastlingDropped())
         faults |= FaultBit(PositionFault::CastlingDropped);
     if (fen.EnPassantDropped())
@@ -375,9 +403,20 @@ void ApplyTagLine(ConverterValues& values, std::string_view line) {
 
     if (event) {
         keep(values.eventValue);
-        // A new Event drops the tags of the headers before this one.
-        std::erase_if(values.carriedTags,
-                      [&values](const CarriedTag& kept) { return kept.header != values.header; });
+        // A new Event drops the tags of the headers before this one, those
+        // kept staying in order; the room of a dropped value is kept for the
+        // next tag, so that a tag given again in each header needs no new one.
+        std::vector<CarriedTag>& carried = values.carriedTags;
+        auto next = carried.begin();
+        for (CarriedTag& kept : carried)
+            if (kept.header == values.header) {
+                if (&kept != &*next)
+                    std::swap(kept, *next);
+                ++next;
+            }
+        if (next != carried.end())
+            values.spareValue = std::move(carried.back().value);
+        carried.erase(next, carried.end());
     } else if (name == "White") {
         values.sideMarker = " w";
         values.whiteLine = true;
@@ -396,7 +435,8 @@ void ApplyTagLine(ConverterValues& values, std::string_view line) {
             values.carriedTags.begin(), values.carriedTags.end(), name,
             [](const CarriedTag& kept, std::string_view wanted) { return kept.name < wanted; });
         if (at == values.carriedTags.end() || at->name != name)
-            at = values.carriedTags.insert(at, {std::string(name), {}, values.header});
+            at = values.carriedTags.insert(
+                at, {std::string(name), std::move(values.spareValue), values.header});
         at->header = values.header;
         keep(at->value);
         if (at->value.empty())
