@@ -73,19 +73,18 @@ PositionFaults BoardFaults(std::string_view board, bool whiteToMove) {
     squares.fill(' ');
     std::size_t at = 0; // the square, a8 to h1
     for (const char c : board) {
-        if (c == '/')
-            continue;
-        if (c >= '1' && c <= '8') {
-            at += static_cast<std::size_t>(c - '0');
+        if (c <= '8') { // "/" (0x2f) or a digit: no piece
+            at += c == '/' ? 0 : static_cast<std::size_t>(c - '0');
             continue;
         }
         squares[at] = c;
         const int side = c >= 'a' ? 1 : 0;
         ++pieces[side];
-        if (c == 'K' || c == 'k') {
+        const char lower = static_cast<char>(c | 0x20);
+        if (lower == 'k') {
             ++kings[side];
             king[side] = {static_cast<int>(at % 8), 7 - static_cast<int>(at / 8)};
-        } else if ((c == 'P' || c == 'p') && (at < 8 || at >= 56)) {
+        } else if (lower == 'p' && (at < 8 || at >= 56)) {
             pawnOnEdge = true;
         }
         ++at;

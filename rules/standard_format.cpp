@@ -209,8 +209,8 @@ template <typename OnOperation> void ForEachOperation(std::string_view rest, OnO
 
 // The tags after the Seven Tag Roster, in ASCII order: those carried from
 // the input, and the record's own FEN, SetUp and Variant among them.
-void AppendOtherTags(std::string& head, const std::vector<CarriedTag>& carried,
-                     std::string_view fen, bool chess960) {
+void AppendOtherTags(OutputText& out, const std::vector<CarriedTag>& carried, std::string_view fen,
+                     bool chess960) {
     struct Own {
         std::string_view name;
         std::string_view value;
@@ -218,12 +218,12 @@ void AppendOtherTags(std::string& head, const std::vector<CarriedTag>& carried,
     const Own own[] = {{"FEN", fen}, {"SetUp", "1"}, {"Variant", "Chess960"}};
     const std::size_t ownCount = chess960 ? 3 : 2;
     std::size_t next = 0;
-    const auto put = [&head](std::string_view name, std::string_view value) {
-        head += '[';
-        head += name;
-        head += " \"";
-        head += value;
-        head += "\"]\r\n";
+    const auto put = [&out](std::string_view name, std::string_view value) {
+        out.Append("[");
+        out.Append(name);
+        out.Append(" \"");
+        out.Append(value);
+        out.Append("\"]\r\n");
     };
     for (const CarriedTag& tag : carried) {
         if (IsRosterTag(tag.name))
@@ -312,56 +312,56 @@ void ApplyPositionLine(ConverterValues& values, std::string_view line) {
             }
         });
 
-    std::string& head = values.head;
-    head.clear();
-    head += "[Event \"";
+    // The tags, straight into the output.
+    OutputText& out = values.pgnText;
+    out.Append("[Event \"");
     if (!values.eventValue.empty()) {
-        head += values.eventValue;
+        out.Append(values.eventValue);
     } else if (!id.empty()) {
-        if (!AppendTagValue(head, id, ValueRoom("Event")))
+        std::string& event = values.head;
+        event.clear();
+        if (!AppendTagValue(event, id, ValueRoom("Event")))
             values.warned.AddCut(values.lineNumber);
+        out.Append(event);
     } else {
-        head += '?';
+        out.Append("?");
     }
     if (values.carriedTags.empty() && !players) { // most games
-        head += fen.WhiteToMove()
-                    ? "\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n"
-                      "[White \"White to move\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n[FEN \""
-                    : "\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n"
-                      "[White \"Black to move\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n[FEN \"";
-        head += fen.Text();
-        head += fen.Chess960() ? "\"]\r\n[SetUp \"1\"]\r\n[Variant \"Chess960\"]\r\n\r\n"
-                               : "\"]\r\n[SetUp \"1\"]\r\n\r\n";
+        out.Append(fen.WhiteToMove()
+                       ? "\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n"
+                         "[White \"White to move\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n[FEN \""
+                       : "\"]\r\n[Site \"?\"]\r\n[Date \"????.??.??\"]\r\n[Round \"?\"]\r\n"
+                         "[White \"Black to move\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n[FEN \"");
+        out.Append(fen.Text());
+        out.Append(fen.Chess960() ? "\"]\r\n[SetUp \"1\"]\r\n[Variant \"Chess960\"]\r\n\r\n"
+                                  : "\"]\r\n[SetUp \"1\"]\r\n\r\n");
     } else {
         const auto roster = [&](std::string_view name, std::string_view otherwise) {
             const CarriedTag* tag = FindTag(values.carriedTags, name);
-            head += "\"]\r\n[";
-            head += name;
-            head += " \"";
-            head += tag != nullptr ? std::string_view(tag->value) : otherwise;
+            out.Append("\"]\r\n[");
+            out.Append(name);
+            out.Append(" \"");
+            out.Append(tag != nullptr ? std::string_view(tag->value) : otherwise);
         };
         roster("Site", "?");
         roster("Date", "????.??.??");
         roster("Round", "?");
-        head += "\"]\r\n[White \"";
-        head += players             ? std::string_view(values.whitePlayer)
-                : fen.WhiteToMove() ? "White to move"
-                                    : "Black to move";
-        head += "\"]\r\n[Black \"";
-        head += players ? std::string_view(values.blackPlayer) : "?";
-        head += "\"]\r\n[Result \"*\"]\r\n";
-        AppendOtherTags(head, values.carriedTags, fen.Text(), fen.Chess960());
-        head += "\r\n";
+        out.Append("\"]\r\n[White \"");
+        out.Append(players             ? std::string_view(values.whitePlayer)
+                   : fen.WhiteToMove() ? "White to move"
+                                       : "Black to move");
+        out.Append("\"]\r\n[Black \"");
+        out.Append(players ? std::string_view(values.blackPlayer) : "?");
+        out.Append("\"]\r\n[Result \"*\"]\r\n");
+        AppendOtherTags(out, values.carriedTags, fen.Text(), fen.Chess960());
+        out.Append("\r\n");
     }
     if (faults != 0)
         values.warned.Add(faults, values.lineNumber);
-    OutputText& out = values.pgnText;
     if (!comment) {
-        head += "*\r\n\r\n";
-        out.Append(head);
+        out.Append("*\r\n\r\n");
         return;
     }
-    out.Append(head);
     std::string& text = values.comment;
     text.clear();
     ForEachOperation(
