@@ -12,7 +12,6 @@
 #include "worked_example.h"
 
 #include <algorithm>
-#include <latch>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -523,13 +522,17 @@ TEST_CASE("a stop ends a read of a silent pipe at once") {
     std::stop_source stop;
     SystemError error{1, "not returned"};
     std::size_t got = 1;
-    std::latch reading(1);
+    // A system event: std::latch's wait misses its wake-up now and then with
+    // this MinGW's C++ library.
+    const HANDLE reading = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    REQUIRE(reading != nullptr);
     std::thread reader([&] {
         char buffer[64];
-        reading.count_down();
+        SetEvent(reading);
         error = input.Read(buffer, sizeof buffer, got, stop.get_token());
     });
-    reading.wait();
+    WaitForSingleObject(reading, INFINITE);
+    CloseHandle(reading);
     stop.request_stop(); // as the read begins or while it waits
     reader.join();       // a read that the stop cannot end never returns
     CHECK(!error.Failed());
