@@ -139,6 +139,13 @@ bool IsConversion(Method method) {
     return method == Conversion || method == Baseline || method == Standard;
 }
 
+// A run that wrote its output: the standard format ends with 5 when it wrote
+// the file with a warning (positions readers may refuse, which random
+// boards are).
+bool Wrote(Method method, int status) {
+    return status == 0 || (method == Standard && status == 5);
+}
+
 constexpr std::string_view CopyArgument = "--copy-atomically";
 
 // The files of one case: the input, the baseline's link to it, and each
@@ -396,7 +403,7 @@ CaseResult MeasureCase(const CaseFiles& files, const std::vector<Method>& method
                 methods[(static_cast<std::size_t>(std::max(round, 0)) + step) % count];
             PrepareRun(files.targets[method]);
             const Measure measure = RunMethod(method, files, options);
-            if (measure.status != 0) {
+            if (!Wrote(method, measure.status)) {
                 std::fprintf(stderr, "%s of %s failed with status %d\n", MethodNames[method],
                              files.input.c_str(), measure.status);
                 result.ok = false;
@@ -635,12 +642,13 @@ bool MakeStandardOutput(const CaseFiles& files, const Options& options) {
         return false;
     PrepareRun(files.targets[Standard]);
     const Measure measure = RunMethod(Standard, files, options);
+    const bool wrote = Wrote(Standard, measure.status);
     std::error_code error;
-    if (measure.status == 0)
+    if (wrote)
         fs::rename(files.targets[Standard], files.standardOutput, error);
-    if (measure.status != 0 || error)
+    if (!wrote || error)
         std::fprintf(stderr, "cannot make the standard output %s\n", files.standardOutput.c_str());
-    return measure.status == 0 && !error;
+    return wrote && !error;
 }
 
 // The conversions that run: the program's, and the baseline's when asked.
@@ -703,7 +711,7 @@ bool RunHugeLine(const fs::path& folder, const Options& options) {
     for (const Method method : Conversions(options)) {
         PrepareRun(files.targets[method]);
         const Measure measure = RunMethod(method, files, options);
-        if (measure.status != 0) {
+        if (!Wrote(method, measure.status)) {
             std::fprintf(stderr, "%s of %s failed with status %d\n", MethodNames[method],
                          files.input.c_str(), measure.status);
             ok = false;
