@@ -422,13 +422,13 @@ void ApplyTagLine(ConverterValues& values, std::string_view line) {
         values.whiteLine = true;
         keep(values.whitePlayer);
         if (values.whitePlayer.empty())
-            values.whitePlayer = "?";
+            values.whitePlayer.push_back('?');
     } else if (name == "Black") {
         values.sideMarker = " b";
         values.blackLine = true;
         keep(values.blackPlayer);
         if (values.blackPlayer.empty())
-            values.blackPlayer = "?";
+            values.blackPlayer.push_back('?');
     } else if (name != "Result" && name != "FEN" && name != "SetUp" && name != "Variant") {
         // The record's own: its result, its position and its variant.
         auto at = std::lower_bound(
