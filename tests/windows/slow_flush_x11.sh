@@ -2,8 +2,9 @@
 # kestrov.exe's window under Wine while its output's flush to disk is held
 # for 30 s (by strace, as on a slow USB stick or a network share): the window
 # keeps answering (Exit turns red under the pointer), and Esc takes it off
-# the screen at once, the flush still held. Once the flush returns the
-# process ends, leaving the old .PGN as it was and no temporary.
+# the screen at once, the flush still held. Once the flush returns (no call
+# can break off a flush the system holds) the process ends, its run joined,
+# leaving the old .PGN as it was and no temporary.
 #
 # Under Wine, FlushFileBuffers is an fsync() made by the calling thread of
 # the program's own process, so strace holds it there.
@@ -93,18 +94,14 @@ EVENTUALLY_SECONDS=20 eventually pixel_is "$((left + 289))" "$((top + 19))" '#FF
 in_flush || fail "the window answered the pointer only once its flush had returned"
 
 # Esc ends the program before the flush returns: the window leaves the screen
-# and the program's main thread ends. The process itself lasts until the held
-# flush returns, as it would on a slow disk. (Without a window manager, Wine
-# waits 2 s for one before it takes a window off the screen.)
+# at once. The process lasts until the held flush returns, as it would on a
+# slow disk, its run joined. (Without a window manager, Wine waits 2 s for
+# one before it takes a window off the screen.)
 xdotool windowfocus --sync "$window" key Escape
 window_gone() {
     ! xdotool search --onlyvisible --name '^Kestrov$' >/dev/null
 }
-main_thread_ended() { # a zombie waiting for the held thread, or gone
-    [[ ! -e /proc/$kestrov_pid/stat || $(awk '{print $3}' /proc/"$kestrov_pid"/stat) == Z ]]
-}
 EVENTUALLY_SECONDS=20 eventually window_gone || fail "Esc left the window on the screen during the flush"
-EVENTUALLY_SECONDS=20 eventually main_thread_ended || fail "Esc did not end the program during the flush"
 in_flush || fail "the flush had returned when the window left: Esc waited for it, or it was not held"
 
 # Ending strace lets the flush return (its tracee goes on at once); then the
