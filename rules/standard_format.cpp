@@ -452,10 +452,12 @@ bool IsRosterTag(std::string_view name) {
 
 void AppendComment(OutputText& out, std::string_view text) {
     constexpr std::size_t MaxColumns = 79;
+    text = text.substr(0, text.find_last_not_of(' ') + 1); // npos + 1 is 0
     out.Append("{");
     std::size_t column = 1;
     // Each line as long as it may be, cut at a blank; a word longer than a
-    // line stands whole on a line of its own.
+    // line stands whole on a line of its own. The blanks where a line is cut
+    // become its line break, however many there are.
     while (column + text.size() + 3 > MaxColumns) { // "} *" ends the last
         const std::size_t room = MaxColumns - column;
         std::size_t cut = text.substr(0, room + 1).rfind(' ');
@@ -463,9 +465,10 @@ void AppendComment(OutputText& out, std::string_view text) {
             cut = text.find(' ', std::max<std::size_t>(room, 1));
         if (cut == std::string_view::npos)
             break;
-        out.Append(text.substr(0, cut));
+        const std::size_t lineEnd = text.find_last_not_of(' ', cut);
+        out.Append(text.substr(0, lineEnd == std::string_view::npos ? 0 : lineEnd + 1));
         out.Append("\r\n");
-        text.remove_prefix(cut + 1);
+        text.remove_prefix(text.find_first_not_of(' ', cut)); // the text ends in a non-blank
         column = 0;
     }
     out.Append(text);

@@ -221,6 +221,15 @@ const RulesCase RulesCases[] = {
      {{"?", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1",
        "c0 \"" + std::string(70, 'a') + "\r\n" + std::string(10, 'b') + "\r\n" +
            std::string(100, 'c') + "\r\nd\""}}},
+    {"blanks in a row where a comment is wrapped become its line break",
+     {std::string(Mate) + " w - - c0 \"" + std::string(70, 'a') + "    " + std::string(100, 'c') +
+          "\"",
+      std::string(Mate) + " w - - c0 \"" + std::string(76, 'a') + "    " + std::string(100, 'c') +
+          "\""},
+     {{"?", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1",
+       "c0 \"" + std::string(70, 'a') + "\r\n" + std::string(100, 'c') + "\""},
+      {"?", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1",
+       "c0\r\n\"" + std::string(76, 'a') + "\r\n" + std::string(100, 'c') + "\""}}},
     {"text that is not UTF-8 is read as Windows-1252",
      {"[Event \"Z\xfcrich \x93open\x94 \x80\x81\"]",
       "[Site \"K\xc3\xb8"
