@@ -452,7 +452,14 @@ bool IsRosterTag(std::string_view name) {
 
 void AppendComment(OutputText& out, std::string_view text) {
     constexpr std::size_t MaxColumns = 79;
+    // Blanks at either end (control characters, read as blanks) carry
+    // nothing; a comment of blanks alone is none.
     text = text.substr(0, text.find_last_not_of(' ') + 1); // npos + 1 is 0
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+    if (text.empty()) {
+        out.Append("*\r\n\r\n");
+        return;
+    }
     out.Append("{");
     std::size_t column = 1;
     // Each line as long as it may be, cut at a blank; a word longer than a

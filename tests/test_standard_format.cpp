@@ -230,6 +230,9 @@ const RulesCase RulesCases[] = {
        "c0 \"" + std::string(70, 'a') + "\r\n" + std::string(100, 'c') + "\""},
       {"?", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1",
        "c0\r\n\"" + std::string(76, 'a') + "\r\n" + std::string(100, 'c') + "\""}}},
+    {"a comment of control characters alone is none",
+     {std::string(Mate) + " w - - \x01\x02 \x7f"},
+     {{"?", true, "8/8/8/8/8/8/6k1/4K2R w - - 0 1"}}},
     {"text that is not UTF-8 is read as Windows-1252",
      {"[Event \"Z\xfcrich \x93open\x94 \x80\x81\"]",
       "[Site \"K\xc3\xb8"
