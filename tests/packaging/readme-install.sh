@@ -54,28 +54,29 @@ cat >"$work/as-user.sh" <<'END'
 cd ~/k
 # A clone as git has it, to see what the build leaves in it.
 git init -q && git add -A && git -c user.name=test -c user.email=test@localhost commit -qm clone
+scratch=$(mktemp -d)
 snapshot() { find /usr/local "$HOME/.local" 2>/dev/null | LC_ALL=C sort >"$1"; }
 # After an uninstall: nothing of Kestrov's, and nothing new but the shared
 # folders the README names and the caches.
 check_left() { # what
     local new bad
-    new=$(LC_ALL=C comm -13 /tmp/before.txt <(snapshot /dev/stdout))
+    new=$(LC_ALL=C comm -13 "$scratch/before.txt" <(snapshot /dev/stdout))
     bad=$(grep -i kestrov <<<"$new" || true)
     bad+=$(grep -v -E '/(bin|lib|share|share/doc|share/applications|share/applications/mimeinfo\.cache|share/mime(/.*)?|share/icons|share/icons/hicolor(/[0-9x]+(/apps)?)?|share/metainfo|share/man|share/man/man1|share/bash-completion(/completions)?|\.local)$' <<<"$new" || true)
     if [[ -z $bad ]]; then echo "PASS: $1 leaves only what the README says stays"
     else echo "FAIL: $1 leaves what the README does not list:"; echo "$bad"; fi
 }
-snapshot /tmp/before.txt
+snapshot "$scratch/before.txt"
 for block in /srv/blocks/*.sh; do
     name=$(basename "$block" .sh)
     # What the prefixes hold just before an install: the packages of the
     # steps before it make folders there of their own (Python's
     # dist-packages, fonts).
-    ! grep -q 'cmake --install' "$block" || snapshot /tmp/before.txt
-    if bash -e "$block" >"/tmp/$name.log" 2>&1; then
+    ! grep -q 'cmake --install' "$block" || snapshot "$scratch/before.txt"
+    if bash -e "$block" >"$scratch/$name.log" 2>&1; then
         echo "PASS: $name"
     else
-        echo "FAIL: $name:"; tail -20 "/tmp/$name.log"
+        echo "FAIL: $name:"; tail -20 "$scratch/$name.log"
     fi
     case $name in
     *As-a-Debian-package)
@@ -84,13 +85,14 @@ for block in /srv/blocks/*.sh; do
         done </srv/blocks/debian-outputs.txt
         untracked=$(git status --porcelain 2>/dev/null)
         [[ -z $untracked ]] && echo "PASS: the build leaves the clone as git has it" || echo "FAIL: the build leaves in the clone: $untracked"
-        sudo apt-get remove -y kestrov >/tmp/remove.log 2>&1 && echo "PASS: apt-get remove kestrov" || echo "FAIL: apt-get remove kestrov"
+        sudo apt-get remove -y kestrov >"$scratch/remove.log" 2>&1 && echo "PASS: apt-get remove kestrov" || echo "FAIL: apt-get remove kestrov"
         dpkg-query -W kestrov >/dev/null 2>&1 && echo "FAIL: dpkg still knows kestrov after remove" || echo "PASS: nothing of the package is left for purge"
         [[ ! -e /usr/share/doc/kestrov && ! -e /usr/bin/kestrov ]] && echo "PASS: remove leaves no file of the package" || echo "FAIL: remove left files"
         ;;
     esac
     grep -q 'xargs' "$block" && check_left "$name"
 done
+rm -rf "$scratch"
 exit 0
 END
 chmod +x "$work/as-user.sh"
