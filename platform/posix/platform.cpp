@@ -82,7 +82,8 @@ bool WaitForInput(const File& file, std::stop_token stop) {
 }
 
 SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size_t& got,
-                 std::stop_token) {
+                 std::stop_token stop) {
+    got = 0;
     for (;;) {
         const ssize_t count = ::read(Descriptor(file), buffer, capacity);
         if (count >= 0) {
@@ -90,7 +91,8 @@ SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size
             return {};
         }
         if (errno == EAGAIN) { // a FIFO with a writer but no data yet
-            (void)WaitForInput(file, {});
+            if (!WaitForInput(file, stop))
+                return {}; // stopped: nothing read
             continue;
         }
         if (errno != EINTR)
