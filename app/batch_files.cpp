@@ -119,7 +119,8 @@ class WrittenOutputs {
 
 } // namespace
 
-ExitStatus RunBatchFiles(const Invocation& invocation, bool terminal, const LineWriter& write) {
+ExitStatus RunBatchFiles(const Invocation& invocation, bool terminal, const LineWriter& write,
+                         const FileOpener& open) {
     TerminalProgress progress(!invocation.quiet && terminal, write);
     Module1::RunOptions options;
     options.format = invocation.standardFormat ? OutputFormat::Standard : OutputFormat::Original;
@@ -128,7 +129,13 @@ ExitStatus RunBatchFiles(const Invocation& invocation, bool terminal, const Line
     const std::stop_token interrupt = Platform::StopRunsOnInterrupt();
     const std::size_t count = invocation.files.size();
     for (std::size_t index = 0; index < count; ++index) {
-        const NativeString& path = invocation.files[index];
+        NativeString path = invocation.files[index];
+        if (SystemError error = open ? open(path) : SystemError{}; error.Failed()) {
+            const RunReport report = Module1::FailureReport(std::move(error));
+            write(MessageLine(path, *report.Message()));
+            worst = WorseStatus(worst, report.Status());
+            continue;
+        }
         const NativeString output = Module1::OutputPathFor(path);
         if (const NativeString* first = outputs.WrittenFrom(output)) {
             write(MessageLine(path, "not converted: " + PathInMessage(output) +

@@ -22,7 +22,6 @@ namespace Kestrov::Module1 {
 namespace {
 
 constexpr std::uint64_t MinimumOutputLength = 10;
-constexpr std::string_view StartProgress = "0%";
 constexpr std::size_t LongLineLimit = std::size_t{8} << 20; // longer lines are not held whole
 
 NativeString FromAscii(std::string_view ascii) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <stop_token>
+#include <string_view>
 
 namespace Kestrov::Module1 {
 
@@ -38,6 +39,9 @@ struct RunOptions {
 // place reports it written.
 RunReport ConvertFile(NativeView inputPath, RunServices& services, std::stop_token stop = {},
                       const RunOptions& options = {});
+
+// The progress display's text before a run, and after a failed one.
+inline constexpr std::string_view StartProgress = "0%";
 
 // The report of a run that failed with `error` before or outside its
 // conversion (no thread to run it on, say).

@@ -187,6 +187,30 @@ TEST_CASE("window session: one of several files from the command line: its messa
                                        "message Conversion failed due to invalid FEN file!"}));
 }
 
+TEST_CASE("window session: a file refused before its run shows its failure as a run's; the window "
+          "stays") {
+    TempFolder folder;
+    HeldInput held(folder, "held.fen");
+    Window window(folder);
+    window.session.Drop(held.path);
+    held.Open();
+    window.session.Refuse(folder.File("gone.lnk"),
+                          {2, "Not found. (the shortcut gone.lnk points to x)"}, true);
+    window.RunUntil([&] { return !window.log.empty(); });
+    CHECK_EQ(window.log, (std::vector<std::string>{
+                             "message " + Platform::PathForDisplay(folder.File("gone.lnk")) +
+                             ":\r\nError 2\r\nNot found. (the shortcut gone.lnk points to x)"}));
+    CHECK_EQ(window.progress, (std::vector<std::string>{"0%"}));
+    CHECK(!window.session.Ending());
+    // The job dropped before goes on, its label taken by the refused file.
+    held.Write(WorkedExample);
+    held.Release();
+    window.RunUntilIdle();
+    CHECK_EQ(ReadBytes(folder.File("HELD.PGN")), WorkedOutput);
+    CHECK_EQ(window.progress, (std::vector<std::string>{"0%"}));
+    CHECK_EQ(window.log.size(), std::size_t{1});
+}
+
 TEST_CASE("window session: Exit during a run stops it; the program ends once it has returned") {
     TempFolder folder;
     HeldInput input(folder, "set1.fen");

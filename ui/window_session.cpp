@@ -45,6 +45,19 @@ void WindowSession::Drop(NativeView path, bool nameFile) {
                         }});
 }
 
+void WindowSession::Refuse(NativeView path, SystemError error, bool nameFile) {
+    if (Ending())
+        return;
+    // As a job that fails at once: a job started before no longer shows its
+    // progress, and the display reads as after a failed run.
+    const std::uint64_t id = nextId_++;
+    const RunReport report = Module1::FailureReport(std::move(error));
+    Post([this, id, path = NativeString(path), nameFile, report] {
+        Progressed(id, std::string(Module1::StartProgress));
+        Report(path, nameFile, report);
+    });
+}
+
 void WindowSession::Progressed(std::uint64_t id, const std::string& text) {
     // Only the job started last: once it has ended, its last text stays until
     // another file is dropped, and an older job still running never shows.
@@ -60,6 +73,12 @@ void WindowSession::Finished(std::uint64_t id, const RunReport& report) {
     const NativeString path = running->path;
     const bool nameFile = running->nameFile;
     jobs_.erase(running); // it has returned, or is returning
+    Report(path, nameFile, report);
+}
+
+void WindowSession::Report(NativeView path, bool nameFile, const RunReport& report) {
+    if (Ending())
+        return;
     if (std::optional<RunMessage> message = report.Message()) {
         if (nameFile)
             message->lines.insert(message->lines.begin(), Platform::PathForDisplay(path) + ":");

@@ -52,6 +52,11 @@ class WindowSession {
     // several files from the command line) its message names the file.
     void Drop(NativeView path, bool nameFile = false);
 
+    // A file dropped or chosen that fails before it could be converted (on
+    // Windows, a shortcut whose target is missing): its failure is shown as
+    // a run's would be, and the progress display starts over.
+    void Refuse(NativeView path, SystemError error, bool nameFile = false);
+
     // Exit, Esc, a close by the window manager, the end of the session: ends
     // the program with `status` once every job has stopped and returned. The
     // first status asked for stands.
@@ -81,6 +86,9 @@ class WindowSession {
     // Called on the window's thread, through `post`.
     void Progressed(std::uint64_t id, const std::string& text);
     void Finished(std::uint64_t id, const RunReport& report);
+    // Shows the message of the report about `path`, and ends the program if
+    // the report says so.
+    void Report(NativeView path, bool nameFile, const RunReport& report);
     // Runs `task` on the window's thread while the session lives.
     void Post(std::function<void()> task);
 

@@ -12,8 +12,11 @@ namespace Kestrov {
 namespace {
 
 int RunBatch(const CommandOutput& output, NativeView commandLine) {
-    const NativeString path = FileToOpen(BatchInputPath(commandLine));
-    const RunReport report = RunJob(path, {}, {}, Platform::StopRunsOnInterrupt());
+    const FileToConvert file = FileToOpen(BatchInputPath(commandLine));
+    const NativeString& path = file.path;
+    const RunReport report = file.error.Failed()
+                                 ? Module1::FailureReport(file.error)
+                                 : RunJob(path, {}, {}, Platform::StopRunsOnInterrupt());
     // Broken off by the keyboard before its commit: nothing was written.
     if (report.outcome == RunOutcome::Stopped)
         Platform::EndProcess(Platform::InterruptedStatus());
@@ -40,8 +43,6 @@ std::optional<int> RunCommandLine(const CommandOutput& output, Invocation& invoc
         return RunBatch(output, commandLine);
     invocation = ReadArguments(Platform::Arguments(0, nullptr));
     invocation.files = ExpandWildcards(invocation.files);
-    for (NativeString& file : invocation.files)
-        file = FileToOpen(file);
     const auto writeError = [&output](std::string_view text) {
         (void)output.write(STD_ERROR_HANDLE, text);
     };
@@ -54,7 +55,11 @@ std::optional<int> RunCommandLine(const CommandOutput& output, Invocation& invoc
         writeError(UsageErrorText(invocation.error));
         return ExitUsage;
     case Invocation::Action::Batch:
-        return RunBatchFiles(invocation, output.progress, writeError);
+        return RunBatchFiles(invocation, output.progress, writeError, [](NativeString& file) {
+            FileToConvert opened = FileToOpen(file);
+            file = std::move(opened.path);
+            return opened.error;
+        });
     case Invocation::Action::Window:
         break;
     }

@@ -29,9 +29,10 @@ struct CommandOutput {
 
 // Runs the command line's mode when it needs no window and returns its exit
 // status. Nothing when the window is wanted: `invocation` then says what to
-// convert in it. Names with wildcards are expanded (the shell leaves them
-// to the program), and every file named is taken as the system opens it (a
-// shortcut as its target).
+// convert in it (the window takes each as the system opens it). Names with
+// wildcards are expanded (the shell leaves them to the program), and every
+// file converted here is taken as the system opens it (a shortcut as its
+// target; a shortcut whose target is missing reported as such).
 std::optional<int> RunCommandLine(const CommandOutput& output, Invocation& invocation);
 
 } // namespace Kestrov

@@ -12,6 +12,7 @@
 #include "messages.h"
 #include "platform.h"
 #include "settings.h"
+#include "shortcut.h"
 #include "window_services.h"
 
 #include <optional>
@@ -28,6 +29,17 @@ constexpr char NoDisplay[] = "kestrov: no display to open the window on; to conv
 
 void WriteError(std::string_view text) {
     (void)WriteForScript(STD_ERROR_HANDLE, text);
+}
+
+// Converts a file named on the command line, dropped or chosen, taken as the
+// system opens it: a shortcut converts its target.
+void Convert(WindowSession& session, NativeView given, bool nameFile = false) {
+    FileToConvert file = FileToOpen(given);
+    RememberConvertedFile(file.path); // the file chooser opens in its folder
+    if (file.error.Failed())
+        session.Refuse(file.path, std::move(file.error), nameFile);
+    else
+        session.Drop(file.path, nameFile);
 }
 
 } // namespace
@@ -59,11 +71,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     WindowServices services(form);
     WindowSession& session = services.Session();
     form.SetEvents({
-        .fileDropped =
-            [&session](std::wstring_view path) {
-                RememberConvertedFile(path); // the file chooser opens in its folder
-                session.Drop(path);
-            },
+        .fileDropped = [&session](std::wstring_view path) { Convert(session, path); },
         .endRequested = [&session] { session.RequestEnd(ExitWritten); },
         .standardFormat = [&session] { return session.Format() == OutputFormat::Standard; },
         .standardFormatChosen =
@@ -78,10 +86,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     form.Show(showCommand);
     // Files named on the command line convert as if dropped, once the window
     // shows; with several, a message names its file.
-    for (const NativeString& file : invocation.files) {
-        RememberConvertedFile(file);
-        session.Drop(file, invocation.files.size() > 1);
-    }
+    for (const NativeString& file : invocation.files)
+        Convert(session, file, invocation.files.size() > 1);
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -4,7 +4,9 @@
 # prompt waits for it, and %ERRORLEVEL% is its status; redirected text is in
 # the console's code page, byte for byte as cmd's own `dir /b` writes the
 # same names. A shortcut given for a file converts its target when that is a
-# position file (made by the system's own shell link object).
+# position file (made by the system's own shell link object); one whose
+# target is gone gets the message that names both, as the window's box does
+# (windows.drag_x11).
 #
 # Usage: console.sh WINE_RUN PREFIX PROGRAM.exe CONSOLE_PROGRAM.com MAKE_SHORTCUT.exe
 set -euo pipefail
@@ -32,6 +34,10 @@ for link in "linked.fen:to set.lnk" "notes.text:to notes.lnk"; do
         fail "could not make the shortcut ${link#*:}"
 done
 printf 'not a shortcut' >"$work/broken.lnk"
+printf '1/1\r\n' >"$work/Études/gone.fen"
+(cd "$work" && "$wine_run" "$prefix" "$make_shortcut" gone.lnk 'Études\gone.fen') ||
+    fail "could not make the shortcut gone.lnk"
+rm "$work/Études/gone.fen"
 # `*.fen` reaches the program as it stands; it matches by long names only
 # (d.fenced has the short name DFENCE~1.FEN), ignoring case.
 mkdir "$work/many"
@@ -64,7 +70,8 @@ expect() {
 type_lines "kestrov --version" "kestrov --help" "kestrov -b missing.fen" "kestrov /NOUI notes.txt" \
     "kestrov -b notes.fen" "kestrov -b --bogus" "kestrov -b set1.fen" 'kestrov /NOUI "set1.fen. "' \
     "kestrov -b ñandú.fen" 'kestrov -b "to set.lnk"' 'kestrov /NOUI to notes.lnk' \
-    "kestrov -b broken.lnk" 'kestrov -b many\*.fen' 'kestrov -b many\none*.fen' \
+    "kestrov -b broken.lnk" "kestrov -b gone.lnk set1.fen" "kestrov /NOUI gone.lnk" \
+    'kestrov -b many\*.fen' 'kestrov -b many\none*.fen' \
     "dir /b *.txt >names.txt" "kestrov -b ñandú.txt łódź.txt 棋.txt 2>errors.txt" \
     "chcp 65001" "dir /b *.txt >names-utf8.txt" "kestrov -b ñandú.txt łódź.txt 棋.txt 2>errors-utf8.txt"
 expect "kestrov --version" 0 "kestrov 2."
@@ -79,6 +86,12 @@ expect "kestrov -b ñandú.fen" 1 "kestrov: ñandú.fen: Error 2 "
 expect 'kestrov -b "to set.lnk"' 0 "Études\\LINKED.PGN"
 expect 'kestrov /NOUI to notes.lnk' 2 "notes.text: Please enter a FEN file!"
 expect "kestrov -b broken.lnk" 2 "kestrov: broken.lnk: Please enter a FEN file!"
+gone="Error 2 File not found. (the shortcut gone.lnk points to "
+for line in "kestrov -b gone.lnk set1.fen" "kestrov /NOUI gone.lnk"; do
+    expect "$line" 1 "kestrov: gone.lnk: $gone"
+    expect "$line" 1 '\Études\gone.fen)'
+done
+expect "kestrov -b gone.lnk set1.fen" 1 "kestrov: set1.fen: written as SET1.PGN"
 expect 'kestrov -b many\*.fen' 0 'kestrov: many\a.fen: written as many\A.PGN'
 expect 'kestrov -b many\*.fen' 0 'kestrov: many\b.FEN: written as many\B.PGN'
 [[ $(shown_for 'kestrov -b many\*.fen') != *fenced* ]] || fail "*.fen matched d.fenced"

@@ -3,9 +3,10 @@
 # Explorer drags them: a real OLE drag (DoDragDrop) in a real X server. The
 # window shows the copy effect for files (as CF_HDROP or as a shell ID list)
 # and "no drop" for text; a drop converts the first file (a shortcut's target
-# for a shortcut), and a cancelled drag converts nothing.
+# for a shortcut, and a box naming both for one whose target is gone), and a
+# cancelled drag converts nothing.
 #
-# Usage: drag_x11.sh WINE_RUN PREFIX DRAG_FILES MAKE_SHORTCUT KESTROV_EXE
+# Usage: drag_x11.sh WINE_RUN PREFIX DRAG_FILES MAKE_SHORTCUT KESTROV_EXE WINDOW_PROBE
 # PREFIX is the window test's prefix (a server of its own display).
 set -euo pipefail
 wine_run=$1
@@ -13,6 +14,7 @@ prefix=$2
 drag_files=$3
 make_shortcut=$4
 program=$5
+probe=$6
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/test-lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x11.sh"
@@ -60,6 +62,10 @@ mkdir "$work/linked"
 cp "$work/set1.fen" "$work/linked/target.fen"
 (cd "$work" && "$wine_run" "$prefix" "$make_shortcut" "to target.lnk" 'linked\target.fen') ||
     fail "could not make a shortcut to linked\\target.fen"
+cp "$work/set1.fen" "$work/linked/gone.fen"
+(cd "$work" && "$wine_run" "$prefix" "$make_shortcut" "gone.lnk" 'linked\gone.fen') ||
+    fail "could not make a shortcut to linked\\gone.fen"
+rm "$work/linked/gone.fen"
 printf 'notes\r\n' >"$work/notes.txt"
 
 start_kestrov
@@ -86,14 +92,27 @@ running || fail "the program ended after the drops"
 converted=("$work"/*.PGN)
 ((${#converted[@]} == 3)) || fail "more was converted than dropped: $(ls "$work")"
 
-# A file that is not a position file: its message box, then the program ends (2).
-drag "copy dropped copy" notes.txt
 box_shown() {
     [[ $(kestrov_windows | grep -cvx "$window") -gt 0 ]]
 }
+dismiss_box() {
+    xdotool windowfocus --sync "$(kestrov_windows | grep -vx "$window" | head -1)" key Return
+}
+# A shortcut whose target is gone: one box names the shortcut and its target,
+# as the command line does (windows.console); the window stays.
+drag "copy dropped copy" gone.lnk
+eventually box_shown || fail "no message box for a dropped shortcut whose target is gone"
+said=$("$wine_run" "$prefix" "$probe" message | tr -d '\r') || fail "the box could not be read: $said"
+[[ $said == "Error 2"$'\n'*" (the shortcut "*'\gone.lnk points to '*'\linked\gone.fen)' ]] ||
+    fail "the box for a shortcut whose target is gone says \"$said\""
+dismiss_box
+eventually eval '[[ $(kestrov_windows | wc -l) == 1 ]]' || fail "the message box stayed"
+running || fail "the program ended after a shortcut whose target is gone"
+
+# A file that is not a position file: its message box, then the program ends (2).
+drag "copy dropped copy" notes.txt
 eventually box_shown || fail "no message box for a dropped .txt"
-box=$(kestrov_windows | grep -vx "$window" | head -1)
-xdotool windowfocus --sync "$box" key Return
+dismiss_box
 eventually eval '! running' || fail "the dropped .txt did not end the program"
 status=0
 wait "$kestrov_pid" || status=$?

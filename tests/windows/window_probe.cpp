@@ -12,13 +12,23 @@
 //   window_probe press        presses the Exit button through its accessible
 //                             object's default action, and prints its name
 //   window_probe menu         ends with 0 when a popup menu is on the screen
+//   window_probe components   "LABEL|fits" or "LABEL|cut" for each item of
+//                             the components list of the installer's window
+//                             ("Kestrov Setup"): fits when the item's text
+//                             lies whole in the list, without a scroll bar
+//   window_probe message      the text of the window's message box (a
+//                             dialog titled "Kestrov" of its process), as
+//                             the box shows it
 // Ends with 1 when there is no Kestrov window, 2 when a reading failed.
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include <oleacc.h>
 #include <windows.h>
+
+#include <commctrl.h> // after windows.h, which it needs
 
 namespace {
 
@@ -145,9 +155,101 @@ int PressExit(HWND window) {
     return 0;
 }
 
+// The list is another process's: an item's rectangle and text are asked for
+// in memory of that process.
+int PrintComponents() {
+    const HWND setup = FindWindowW(nullptr, L"Kestrov Setup");
+    if (!setup)
+        return NoWindow;
+    HWND tree = nullptr;
+    EnumChildWindows(
+        setup,
+        [](HWND child, LPARAM found) -> BOOL {
+            wchar_t name[32] = L"";
+            GetClassNameW(child, name, 32);
+            if (std::wstring_view(name) != WC_TREEVIEWW || !IsWindowVisible(child))
+                return TRUE;
+            *reinterpret_cast<HWND*>(found) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&tree));
+    DWORD processId = 0;
+    if (!tree || !GetWindowThreadProcessId(tree, &processId))
+        return Failed;
+    const HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (!process)
+        return Failed;
+    struct Shared {
+        RECT rect;
+        TVITEMW item;
+        wchar_t text[256];
+    };
+    auto* shared = static_cast<Shared*>(
+        VirtualAllocEx(process, nullptr, sizeof(Shared), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    RECT client{};
+    GetClientRect(tree, &client);
+    const bool scrolls = (GetWindowLongPtrW(tree, GWL_STYLE) & WS_HSCROLL) != 0;
+    int status = shared ? 0 : Failed;
+    for (auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+         item && status == 0;
+         item = reinterpret_cast<HTREEITEM>(
+             SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+        // TVM_GETITEMRECT takes the item in the rectangle it fills.
+        Shared local{};
+        *reinterpret_cast<HTREEITEM*>(&local.rect) = item;
+        local.item.mask = TVIF_TEXT;
+        local.item.hItem = item;
+        local.item.pszText = shared->text;
+        local.item.cchTextMax = 256;
+        if (!WriteProcessMemory(process, shared, &local, sizeof local, nullptr) ||
+            !SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&shared->rect)) ||
+            !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&shared->item)) ||
+            !ReadProcessMemory(process, shared, &local, sizeof local, nullptr)) {
+            status = Failed;
+            break;
+        }
+        local.text[255] = L'\0';
+        const bool fits =
+            !scrolls && local.rect.left >= client.left && local.rect.right <= client.right;
+        std::printf("%s|%s\n", Utf8(local.text).c_str(), fits ? "fits" : "cut");
+    }
+    if (shared)
+        VirtualFreeEx(process, shared, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return status;
+}
+
+int PrintMessage(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    HWND box = nullptr;
+    while ((box = FindWindowExW(nullptr, box, L"#32770", L"Kestrov"))) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(box, &owner);
+        if (owner == process)
+            break;
+    }
+    if (!box)
+        return Failed;
+    // The icon is a static control without text; the message is the other.
+    for (HWND child = nullptr; (child = FindWindowExW(box, child, L"Static", nullptr));) {
+        wchar_t text[4096];
+        const int length = GetWindowTextW(child, text, 4096);
+        if (length > 0)
+            std::printf("%s\n", Utf8(text, length).c_str());
+    }
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 2 && std::wstring_view(argv[1]) == L"components") {
+        const int status = PrintComponents();
+        std::fflush(stdout);
+        return status;
+    }
     const HWND window = FindWindowW(L"KestrovForm1", L"Kestrov");
     if (!window || argc != 2)
         return NoWindow;
@@ -162,6 +264,8 @@ int wmain(int argc, wchar_t** argv) {
         status = MinimiseAndRestore(window);
     else if (what == L"press")
         status = PressExit(window);
+    else if (what == L"message")
+        status = PrintMessage(window);
     else if (what == L"menu") {
         // Popup menus are windows of the system's menu class, "#32768".
         const HWND menu = FindWindowW(L"#32768", nullptr);

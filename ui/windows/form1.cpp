@@ -10,7 +10,6 @@
 #include "drop_target.h"
 #include "file_chooser.h"
 #include "picture.h"
-#include "shortcut.h"
 #include "windows_extras.h"
 
 namespace Kestrov {
@@ -400,7 +399,7 @@ void Form1::ConvertDropped(HDROP drop) {
 
 void Form1::ConvertDroppedPath(const std::wstring& path) {
     if (events_.fileDropped)
-        events_.fileDropped(FileToOpen(path)); // a dragged shortcut converts its target
+        events_.fileDropped(path);
 }
 
 void Form1::ConvertChosen() {

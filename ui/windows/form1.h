@@ -46,11 +46,10 @@ class Form1 {
 
     // What the window reports; set before it is shown. A drop, or a file
     // chosen in the file chooser (Ctrl+O, Enter, a double-click on the
-    // board), hands over the file's path; "Exit", Esc, a close (Alt+F4, the
-    // taskbar's Close) and the end of the session ask for the program to end.
-    // The board's context menu (a right click, the menu key, Shift+F10)
-    // shows whether records are written in the standard format, and a choice
-    // there hands over the new setting.
+    // board), hands over the file's path as given (a shortcut as itself); "Exit", Esc, a close
+    // (Alt+F4, the taskbar's Close) and the end of the session ask for the program to end. The
+    // board's context menu (a right click, the menu key, Shift+F10) shows whether records are
+    // written in the standard format, and a choice there hands over the new setting.
     struct Events {
         std::function<void(std::wstring_view path)> fileDropped;
         std::function<void()> endRequested;

@@ -1,6 +1,7 @@
 // Kestrov — the file a name given to the program stands for.
 
 #include "shortcut.h"
+#include "windows_extras.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -58,12 +59,19 @@ std::optional<std::wstring> ShortcutTarget(const std::wstring& path) {
     return target;
 }
 
-NativeString FileToOpen(NativeView given) {
+FileToConvert FileToOpen(NativeView given) {
     NativeString path(Platform::WithoutIgnoredEnd(given));
-    if (EndsWithShortcutExtension(path))
-        if (std::optional<std::wstring> target = ShortcutTarget(path))
-            return std::move(*target);
-    return path;
+    if (!EndsWithShortcutExtension(path))
+        return {std::move(path), {}};
+    std::optional<std::wstring> target = ShortcutTarget(path);
+    if (!target)
+        return {std::move(path), {}};
+    if (GetFileAttributesW(Platform::SystemPath(*target).c_str()) != INVALID_FILE_ATTRIBUTES)
+        return {std::move(*target), {}};
+    SystemError error = Platform::SystemErrorOf(GetLastError());
+    error.description += " (the shortcut " + Platform::PathForDisplay(path) + " points to " +
+                         Platform::PathForDisplay(*target) + ")";
+    return {std::move(path), std::move(error)};
 }
 
 } // namespace Kestrov
