@@ -69,7 +69,7 @@ components() {
 eventually components || fail "the installer showed no components list: $(cat "$work/setup.log")"
 grep -qx 'Add to my PATH|fits' "$work/components" && ! grep -q '|cut$' "$work/components" ||
     fail "a component's label is cut: $(tr '\n' ' ' <"$work/components")"
-xdotool search --onlyvisible --name '^Kestrov Setup$' | head -1 >"$work/setup-window" ||
+xdotool search --onlyvisible --name '^Kestrov Setup' | head -1 >"$work/setup-window" ||
     fail "no installer window"
 xdotool windowfocus --sync "$(cat "$work/setup-window")" key Escape
 eventually eval '! kill -0 "$setup_pid" 2>/dev/null' || fail "Cancel did not end the installer"

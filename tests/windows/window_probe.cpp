@@ -14,7 +14,7 @@
 //   window_probe menu         ends with 0 when a popup menu is on the screen
 //   window_probe components   "LABEL|fits" or "LABEL|cut" for each item of
 //                             the components list of the installer's window
-//                             ("Kestrov Setup"): fits when the item's text
+//                             ("Kestrov Setup: ..."): fits when the item's text
 //                             lies whole in the list, without a scroll bar
 //   window_probe message      the text of the window's message box (a
 //                             dialog titled "Kestrov" of its process), as
@@ -158,7 +158,18 @@ int PressExit(HWND window) {
 // The list is another process's: an item's rectangle and text are asked for
 // in memory of that process.
 int PrintComponents() {
-    const HWND setup = FindWindowW(nullptr, L"Kestrov Setup");
+    // Titled "Kestrov Setup: " and the page's name.
+    HWND setup = nullptr;
+    EnumWindows(
+        [](HWND window, LPARAM found) -> BOOL {
+            wchar_t title[64] = L"";
+            GetWindowTextW(window, title, 64);
+            if (!std::wstring_view(title).starts_with(L"Kestrov Setup"))
+                return TRUE;
+            *reinterpret_cast<HWND*>(found) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&setup));
     if (!setup)
         return NoWindow;
     HWND tree = nullptr;
