@@ -101,7 +101,7 @@ class WrittenOutputs {
     // The input that wrote the file now at `output`, or nullptr.
     const NativeString* WrittenFrom(NativeView output) const {
         Platform::FileIdentity identity;
-        if (!Platform::IdentityOf(output, identity))
+        if (written_.empty() || !Platform::IdentityOf(output, identity))
             return nullptr;
         for (const Written& written : written_)
             if (written.identity == identity)
@@ -153,7 +153,8 @@ ExitStatus RunBatchFiles(const Invocation& invocation, bool terminal, const Line
         if (report.outcome == RunOutcome::Stopped)
             Platform::EndProcess(Platform::InterruptedStatus());
         if (report.outcome == RunOutcome::Written) {
-            outputs.Add(path, output);
+            if (index + 1 < count) // only a later file can meet it
+                outputs.Add(path, output);
             if (!invocation.quiet)
                 write(MessageLine(path, "written as " + PathInMessage(output)));
         }

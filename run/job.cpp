@@ -50,15 +50,11 @@ void Job::Run(std::stop_token stop, NativeString path, Module1::RunOptions optio
 
 RunReport RunJob(NativeView path, const Module1::RunOptions& options,
                  std::function<void(std::string_view text)> progress, std::stop_token stop) {
-    RunReport report;
-    {
-        Job job(NativeString(path), options,
-                {.progress = std::move(progress),
-                 .finished = [&report](const RunReport& ended) { report = ended; }});
-        const std::stop_callback stopJob(stop, [&job] { job.Stop(); });
-        job.Wait();
-    }
-    return report;
+    // The caller only waits for the run: the run takes its thread, which
+    // spares a process under Wine the start and end of one more thread.
+    const Job::Events events{.progress = std::move(progress), .finished = {}};
+    JobServices services(events);
+    return Module1::ConvertFile(path, services, std::move(stop), options);
 }
 
 } // namespace Kestrov

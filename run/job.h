@@ -7,7 +7,8 @@
 // returns at once, writing nothing and leaving no temporary, unless its
 // output was already being put in place (then it is written), or a call the
 // system holds (a flush to a slow disk) must return first. This is the one
-// place where a run gets a thread and a stop token.
+// place where a run gets a thread of its own; batch mode's RunJob runs on
+// the thread that waits for it.
 
 #pragma once
 
@@ -52,8 +53,9 @@ class Job {
     std::jthread thread_;
 };
 
-// Converts `path` on a job and waits for it: batch mode's run. `progress`,
-// if any, is called on the job's thread; `stop` stops the job.
+// Converts `path` on the calling thread, which has nothing else to do until
+// the run returns: batch mode's run. `progress`, if any, is called on that
+// thread; `stop` stops the run as Job::Stop stops a job.
 RunReport RunJob(NativeView path, const Module1::RunOptions& options,
                  std::function<void(std::string_view text)> progress = {},
                  std::stop_token stop = {});
