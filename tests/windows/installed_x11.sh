@@ -1,7 +1,5 @@
 #!/usr/bin/env bash
-# The installer and the installed program in a real X server, under Wine: the
-# installer's components page shows each label whole (the PATH offer's
-# included, without a scroll bar), its Open
+# The installed program in a real X server, under Wine: the installer's Open
 # verb on a .fen shows the window converting that file, and the uninstaller
 # never leaves a running Kestrov without its program file. Run as registered
 # for a silent removal (QuietUninstallString, which hands over to a copy of
@@ -9,6 +7,8 @@
 # program's own settings key included; run by a person it shows its
 # confirmation page first (Cancel there leaves Kestrov running), asks once
 # Uninstall is pressed, and on OK closes Kestrov and removes everything.
+# Last, the installer's components page shows each label whole (the PATH
+# offer's included, without a scroll bar).
 #
 # Usage: installed_x11.sh WINE_RUN PREFIX LAUNCHER KESTROV_EXE WINDOW_PROBE [INSTALLER]
 # PREFIX is the window test's own (see window_x11.sh). Without INSTALLER
@@ -58,22 +58,6 @@ at_exit remove_installation
 start_xvfb
 export KESTROV_WINE_DISPLAY=1
 "$wine_run" "$prefix" --stop
-
-# The installer's first page, its components: every label whole in the list.
-KESTROV_LAUNCH_PROGRAM=$installer "$wine_run" "$prefix" "$launcher" >"$work/setup.log" 2>&1 &
-setup_pid=$!
-pids+=("$setup_pid")
-components() {
-    "$wine_run" "$prefix" "$probe" components 2>/dev/null | tr -d '\r' >"$work/components"
-}
-eventually components || fail "the installer showed no components list: $(cat "$work/setup.log")"
-grep -qx 'Add to my PATH|fits' "$work/components" && ! grep -q '|cut$' "$work/components" ||
-    fail "a component's label is cut: $(tr '\n' ' ' <"$work/components")"
-xdotool search --onlyvisible --name '^Kestrov Setup' | head -1 >"$work/setup-window" ||
-    fail "no installer window"
-xdotool windowfocus --sync "$(cat "$work/setup-window")" key Escape
-eventually eval '! kill -0 "$setup_pid" 2>/dev/null' || fail "Cancel did not end the installer"
-echo "the components page shows each label whole"
 
 shot() { # name:geometry, when screenshots are wanted
     if [[ -n ${KESTROV_SHOTS:-} ]]; then
@@ -198,4 +182,21 @@ wait "$uninstall_pid" || status=$?
 [[ $status -eq 0 ]] || fail "the uninstallation after closing Kestrov ended with $status"
 [[ ! -e $install_folder/kestrov.exe ]] || fail "the uninstaller left kestrov.exe"
 ! reg_exists 'HKCU\Software\Classes\Kestrov.PositionFile' || fail "the uninstaller left the ProgID"
+echo "the uninstaller asked about the running Kestrov once Uninstall was pressed"
+
+# The installer's first page, its components: every label whole in the list.
+KESTROV_LAUNCH_PROGRAM=$installer "$wine_run" "$prefix" "$launcher" >"$work/setup.log" 2>&1 &
+setup_pid=$!
+pids+=("$setup_pid")
+components() {
+    "$wine_run" "$prefix" "$probe" components 2>/dev/null | tr -d '\r' >"$work/components"
+}
+eventually components || fail "the installer showed no components list: $(cat "$work/setup.log")"
+grep -qx 'Add to my PATH|fits' "$work/components" && ! grep -q '|cut$' "$work/components" ||
+    fail "a component's label is cut: $(tr '\n' ' ' <"$work/components")"
+xdotool search --onlyvisible --name '^Kestrov Setup' | head -1 >"$work/setup-window" ||
+    fail "no installer window"
+xdotool windowfocus --sync "$(cat "$work/setup-window")" key Escape
+eventually eval '! kill -0 "$setup_pid" 2>/dev/null' || fail "Cancel did not end the installer"
+echo "the components page shows each label whole"
 echo "PASS"
