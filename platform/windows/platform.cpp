@@ -4,6 +4,7 @@
 // goes through the C runtime's narrow or "x"-mode file functions.
 
 #include "platform.h"
+#include "console_text.h"
 #include "windows_extras.h"
 
 #include <algorithm>
@@ -408,6 +409,12 @@ std::string PathForDisplay(NativeView path) {
 bool StandardErrorIsTerminal() {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+SystemError WriteStandard(StandardStream stream, std::string_view text) {
+    return WriteText(
+        GetStdHandle(stream == StandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE),
+        text);
 }
 
 int StandardErrorColumns() {
