@@ -216,10 +216,12 @@ SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size
         }
     }
     if (!done) {
-        // A pipe whose writer is gone has simply ended.
-        if (GetLastError() == ERROR_BROKEN_PIPE)
+        // A pipe whose writer is gone has simply ended; so has a Unix FIFO
+        // under Wine, whose overlapped read ends as a file's does.
+        const DWORD error = GetLastError();
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
             return {};
-        return LastError();
+        return SystemErrorOf(error);
     }
     got = read;
     return {};
