@@ -44,7 +44,7 @@ import termios
 import threading
 import time
 
-LIMIT = int(os.environ.get("INTERRUPTED_LIMIT", "120"))  # seconds, for a run that never gets where it is waited for
+LIMIT = 120  # seconds, for a run that never gets where it is waited for
 SEQUENCE = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]|\x1b\][^\x07]*\x07")
 
 
@@ -201,7 +201,8 @@ def main():
         strace = Strace(program, target)
         stop_reading = threading.Event()
         reader = in_thread(lambda: reading_terminal(stop_reading))
-        attachment = strace.wait_for(lambda text: text.startswith("strace: ") and text, "its attachment")
+        attachment = strace.wait_for(lambda text: text.startswith("strace: ") and text,
+                                     "its attachment")
         if "attached" not in attachment:
             strace.end()
             # Where the system lets no program trace another that is not
