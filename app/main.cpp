@@ -1,57 +1,41 @@
-// Kestrov — program start.
+// Kestrov — program start on POSIX.
+//
+// The command-line modes run without the toolkit; a "/NOUI" run's message
+// goes to a box when there is a display to show it on (the window module is
+// loaded only then), and to standard error otherwise.
 
-#include "batch.h"
-#include "batch_files.h"
-#include "command_line.h"
-#include "message_line.h"
+#include "command_modes.h"
 #include "platform.h"
 #include "window_module.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <string>
+#include <cstdlib>
 
 namespace {
 
-// "--help" and "--version": text a script may catch. A write that fails (a
-// full disk, a closed descriptor) is an error, as in every GNU program.
-int WriteStandardOutput(const std::string& text) {
-    errno = 0;
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
-        return Kestrov::ExitWritten;
-    const int error = errno;
-    Kestrov::WriteStandardError(Kestrov::MessageLine(
-        {}, std::string("write error") + (error ? ": " + std::string(std::strerror(error)) : "")));
-    return Kestrov::ExitRunFailure;
+bool DisplayVariableSet() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace Kestrov;
-    Platform::OccupyStandardDescriptors();
-    Platform::InstallStopCleanup(); // a stopped run leaves no temporary file behind
-
-    const NativeString commandLine = Platform::CommandLine(argc, argv);
-    if (IsBatchMode(commandLine))
-        Platform::EndProcess(WithMessagesWritten(RunBatch(commandLine, argc, argv)));
-
-    const Invocation invocation = ReadArguments(Platform::Arguments(argc, argv), QtOptions);
-    switch (invocation.action) {
-    case Invocation::Action::Help:
-        Platform::EndProcess(WriteStandardOutput(UsageText()));
-    case Invocation::Action::Version:
-        Platform::EndProcess(WriteStandardOutput(VersionText()));
-    case Invocation::Action::Usage:
-        WriteStandardError(UsageErrorText(invocation.error));
-        Platform::EndProcess(ExitUsage);
-    case Invocation::Action::Batch:
-        Platform::EndProcess(WithMessagesWritten(
-            RunBatchFiles(invocation, Platform::StandardErrorIsTerminal(), WriteStandardError)));
-    case Invocation::Action::Window:
-        break;
-    }
-    return RunWindowModule(argc, argv);
+    const EntryPoint entry{
+        .write = Platform::WriteStandard,
+        .showMessage = [&argc, argv](const RunMessage& message,
+                                     std::string_view line) -> SystemError {
+            if (DisplayVariableSet() &&
+                ShowMessageOnDisplay(message.Text("\r\n"), message.icon, argc, argv))
+                return {};
+            return Platform::WriteStandard(Platform::StandardStream::Error, line);
+        },
+        .progress = Platform::StandardErrorIsTerminal(),
+        .window = [&argc, argv](const Invocation&) { return RunWindowModule(argc, argv); },
+    };
+    return RunCommandLine(entry, argc, argv);
 }

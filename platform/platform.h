@@ -232,6 +232,16 @@ std::string PathForDisplay(NativeView path);
 // True when standard error is a terminal a person watches.
 bool StandardErrorIsTerminal();
 
+// The standard streams a program writes text to.
+enum class StandardStream { Output, Error };
+
+// Writes UTF-8 text to a standard stream as the system's own programs write
+// it (on Windows a console's own characters, or else the console's code page
+// with lines ended by CR LF); the system's error when not all of it could be
+// written (a full disk, a closed pipe or descriptor). A Windows program
+// started without the stream has nowhere to write to, and that is no error.
+SystemError WriteStandard(StandardStream stream, std::string_view text);
+
 // The width in columns of the terminal standard error shows on; 0 when it is
 // none or does not say. Asked again once the terminal has changed its size
 // (SIGWINCH on POSIX; on Windows at each call).

@@ -22,10 +22,6 @@ using namespace Kestrov;
 
 constexpr int ExitWindowNotStarted = ExitNoDisplay;
 
-SystemError Write(DWORD stream, std::string_view text) {
-    return Platform::WriteText(GetStdHandle(stream), text);
-}
-
 // kestrov.exe in our own folder.
 std::wstring WindowProgram() {
     std::wstring path(32768, L'\0');
@@ -47,9 +43,10 @@ int StartWindow() {
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &process)) {
         const SystemError error = Platform::SystemErrorOf(GetLastError());
-        (void)Write(STD_ERROR_HANDLE,
-                    MessageLine(program, "the window cannot be shown: Error " +
-                                             std::to_string(error.code) + " " + error.description));
+        (void)Platform::WriteStandard(Platform::StandardStream::Error,
+                                      MessageLine(program, "the window cannot be shown: Error " +
+                                                               std::to_string(error.code) + " " +
+                                                               error.description));
         return ExitWindowNotStarted;
     }
     CloseHandle(process.hThread);
@@ -60,16 +57,16 @@ int StartWindow() {
 } // namespace
 
 int wmain() {
-    // Ctrl+C, Ctrl+Break or a closed console: the run's temporary goes at once.
-    Platform::InstallStopCleanup();
     const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    const CommandOutput output{
-        .write = Write,
-        .showMessage = [](const RunMessage&,
-                          std::string_view line) { (void)Write(STD_ERROR_HANDLE, line); },
+    const EntryPoint entry{
+        .write = Platform::WriteStandard,
+        .showMessage =
+            [](const RunMessage&, std::string_view line) {
+                return Platform::WriteStandard(Platform::StandardStream::Error, line);
+            },
         .progress = Platform::IsConsole(error) && Platform::ConsoleReadsSequences(error),
+        .window = [](const Invocation&) { return StartWindow(); },
     };
-    Invocation invocation;
-    const std::optional<int> status = RunCommandLine(output, invocation);
-    Platform::EndProcess(status ? *status : StartWindow());
+    int argc = 0;
+    Platform::EndProcess(RunCommandLine(entry, argc, nullptr));
 }

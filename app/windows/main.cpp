@@ -1,9 +1,8 @@
 // Kestrov — program start on Windows.
 //
-// The raw command line decides, once: "/NOUI FILE" converts without ever
-// making the window; the GNU options print, or convert several files, without
-// it too; otherwise the window is shown, converts the files named on the
-// command line, and waits for drops.
+// The command-line modes need no window (command_modes.h); otherwise the
+// window is shown, converts the files named on the command line, and waits
+// for drops.
 
 #include "command_modes.h"
 #include "file_chooser.h"
@@ -14,8 +13,6 @@
 #include "settings.h"
 #include "shortcut.h"
 #include "window_services.h"
-
-#include <optional>
 
 #include <ole2.h>
 #include <windows.h>
@@ -28,7 +25,7 @@ constexpr char NoDisplay[] = "kestrov: no display to open the window on; to conv
                              "window use: kestrov /NOUI FILE.FEN\r\n";
 
 void WriteError(std::string_view text) {
-    (void)WriteForScript(STD_ERROR_HANDLE, text);
+    (void)WriteForScript(Platform::StandardStream::Error, text);
 }
 
 // Converts a file named on the command line, dropped or chosen, taken as the
@@ -42,22 +39,9 @@ void Convert(WindowSession& session, NativeView given, bool nameFile = false) {
         session.Drop(file.path, nameFile);
 }
 
-} // namespace
-
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-    Platform::InstallStopCleanup(); // a stopped run leaves no temporary file behind
-
-    // A script or a prompt reads the text; a box only where neither can.
-    Invocation invocation;
-    const CommandOutput output{
-        .write = [](DWORD stream,
-                    std::string_view text) { return WriteForScript(stream, text).error; },
-        .showMessage = ShowBatchMessage,
-        .progress = Platform::StandardErrorIsTerminal(),
-    };
-    if (const std::optional<int> status = RunCommandLine(output, invocation))
-        Platform::EndProcess(*status);
-
+// Shows the window, which converts `invocation`'s files, and returns the
+// program's exit status once it has gone.
+int RunWindow(HINSTANCE instance, int showCommand, const Invocation& invocation) {
     // The picture decoder is a COM component, and drags come through OLE;
     // both on the window's thread alone.
     if (FAILED(OleInitialize(nullptr)))
@@ -95,4 +79,22 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         DispatchMessageW(&message);
     }
     return static_cast<int>(message.wParam);
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    // A script or a prompt reads the text; a box only where neither can.
+    const EntryPoint entry{
+        .write = [](Platform::StandardStream stream,
+                    std::string_view text) { return WriteForScript(stream, text).error; },
+        .showMessage = ShowBatchMessage,
+        .progress = Platform::StandardErrorIsTerminal(),
+        .window =
+            [instance, showCommand](const Invocation& invocation) {
+                return RunWindow(instance, showCommand, invocation);
+            },
+    };
+    int argc = 0;
+    return RunCommandLine(entry, argc, nullptr);
 }

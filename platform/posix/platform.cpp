@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -194,6 +195,17 @@ std::string PathForDisplay(NativeView path) {
 
 bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
+}
+
+SystemError WriteStandard(StandardStream stream, std::string_view text) {
+    std::FILE* file = stream == StandardStream::Output ? stdout : stderr;
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fflush(file) == 0 && written && !std::ferror(file))
+        return {};
+    const SystemError error = LastError();
+    std::clearerr(file); // so that the next text is tried on its own
+    return error;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // goes through the C runtime's narrow or "x"-mode file functions.
 
 #include "platform.h"
+#include "console_text.h"
 #include "windows_extras.h"
 
 #include <algorithm>
@@ -215,10 +216,12 @@ SystemError Read(const File& file, char* buffer, std::size_t capacity, std::size
         }
     }
     if (!done) {
-        // A pipe whose writer is gone has simply ended.
-        if (GetLastError() == ERROR_BROKEN_PIPE)
+        // A pipe whose writer is gone has simply ended; so has a Unix FIFO
+        // under Wine, whose overlapped read ends as a file's does.
+        const DWORD error = GetLastError();
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
             return {};
-        return LastError();
+        return SystemErrorOf(error);
     }
     got = read;
     return {};
@@ -408,6 +411,12 @@ std::string PathForDisplay(NativeView path) {
 bool StandardErrorIsTerminal() {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+SystemError WriteStandard(StandardStream stream, std::string_view text) {
+    return WriteText(
+        GetStdHandle(stream == StandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE),
+        text);
 }
 
 int StandardErrorColumns() {

@@ -3,7 +3,10 @@
 # it writes: no .PGN and no temporary are left, the program's status is a
 # failure, and the prompt comes back. The input is a FIFO that the typing
 # script feeds and holds open, so the run is surely writing (its temporary
-# has appeared) when Ctrl+C comes, and cannot end by itself.
+# has appeared) when Ctrl+C comes, and cannot end by itself. Ctrl+C that
+# comes once the run has put its output in place, on the other hand, finds
+# the file written: the run says so, and its status is 0 (with strace; the
+# FIFO then ends, as a FIFO's input must, converted whole).
 #
 # Two terminals: bash, whose program in the foreground Wine hands Ctrl+C as
 # a console's Ctrl+C event (from the terminal's SIGINT), and whose `$?` is
@@ -58,3 +61,42 @@ echo "PASS: Ctrl+C on bash's terminal stops the run with status $status, leaving
 
 interrupt '[A-Z]:\\[^\r\n>]*>' "kestrov -b live.fen" "$wine_run" "$prefix" cmd
 echo "PASS: Ctrl+C typed in cmd stops the run, leaving nothing ($(tail -1 <<<"$shown"))"
+
+# Ctrl+C after the commit: once the run has put its output in place of
+# LIVE.PGN, the file is written, and the run says so, with a success's line
+# and status. strace holds the program in its flush right after the rename
+# until the program has answered the key (interrupted_console.py).
+command -v strace >/dev/null || skip "strace is not installed"
+# What the run must write: the input as a regular file, and from a FIFO that
+# ends, converted without a stop.
+cp "$work/input.txt" "$work/whole.fen"
+rm -f "$work/live.fen" "$work/LIVE.PGN"
+mkfifo "$work/live.fen"
+cat "$work/input.txt" >"$work/live.fen" &
+pids+=($!)
+for name in whole live; do
+    (cd "$work" && timeout 120 "$wine_run" "$prefix" ./kestrov.com -b -q "$name.fen" </dev/null) ||
+        fail "kestrov.com -b $name.fen ended with $?"
+done
+cmp -s "$work/WHOLE.PGN" "$work/LIVE.PGN" || fail "a FIFO's input converted otherwise than the file's"
+printf 'old\r\n' >"$work/LIVE.PGN"
+rm "$work/live.fen"
+mkfifo "$work/live.fen"
+printf -v line '%q %q ./kestrov.com -b live.fen; echo "=== status $?"' "$wine_run" "$prefix"
+status=0
+shown=$(timeout 300 python3 "$here/interrupted_console.py" --committed "$work/LIVE.PGN" "$work" \
+    "$work/live.fen" "$work/input.txt" 'kestrov-test\$ ' "$line" -- \
+    env PS1='kestrov-test$ ' HISTFILE= bash --norc --noprofile -i 2>&1) || status=$?
+((status != 77)) || skip "$shown"
+((status == 0)) || fail "$shown"
+
+[[ $shown == *"=== prompt"* ]] || fail "bash's prompt did not come back after Ctrl+C: $shown"
+[[ $shown == *"kestrov: live.fen: written as LIVE.PGN"* ]] ||
+    fail "Ctrl+C after the commit: no \"written as\" line: $shown"
+status=$(grep -oE '^(\^C)?=== status [0-9]+$' <<<"$shown" | grep -oE '[0-9]+$' || true)
+[[ $status == 0 ]] || fail "Ctrl+C after the commit: status ${status:-none}, not 0: $shown"
+cmp -s "$work/WHOLE.PGN" "$work/LIVE.PGN" || fail "Ctrl+C after the commit: LIVE.PGN is not whole"
+leftovers=$(cd "$work" && ls -A | grep -v -x -e kestrov.com -e input.txt -e live.fen -e LIVE.PGN \
+    -e whole.fen -e WHOLE.PGN || true)
+[[ -z $leftovers ]] || fail "Ctrl+C after the commit left $leftovers behind"
+echo "PASS: Ctrl+C after the commit reports LIVE.PGN written, whole, with status 0"

@@ -71,3 +71,20 @@ for name in kestrov.exe kestrov.com; do
     done
 done
 echo "PASS: --version and --help report a failed write"
+
+# A batch run whose messages cannot be written to standard error (a full
+# disk) ends with status 1 at least, from both programs, as on Linux: one
+# with something to say ends with 1, one with nothing to say with its own.
+for name in kestrov.exe kestrov.com; do
+    for case in "-b set1.fen:1" "/NOUI gone.fen:1" "/NOUI notes.txt:2" "-b -q set1.fen:0" "/NOUI set1.fen:0"; do
+        arguments=${case%:*}
+        want=${case##*:}
+        status=0
+        # shellcheck disable=SC2086 # the arguments are split on purpose
+        (cd "$work" && KESTROV_WINE_TERMINAL=1 timeout 120 "$wine_run" "$prefix" "$work/$name" $arguments \
+            2>/dev/full) || status=$?
+        [[ $status == "$want" ]] || fail "$name $arguments 2>/dev/full ended with $status, not $want"
+    done
+done
+[[ -f $work/SET1.PGN && ! -e $work/NOTES.PGN ]] || fail "the runs with standard error full left: $(ls -A "$work")"
+echo "PASS: a batch run whose message is lost ends with status 1 at least"

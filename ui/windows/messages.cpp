@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include <tlhelp32.h>
 
@@ -15,8 +16,9 @@ namespace {
 
 // A standard handle as a script set it up: a file, a pipe or a device such
 // as NUL, but not a console (GetConsoleMode answers only for one).
-HANDLE RedirectedHandle(DWORD stream) {
-    const HANDLE handle = GetStdHandle(stream);
+HANDLE RedirectedHandle(Platform::StandardStream stream) {
+    const HANDLE handle = GetStdHandle(
+        stream == Platform::StandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
         return nullptr;
     DWORD mode = 0;
@@ -128,16 +130,17 @@ void ShowMessageBox(const RunMessage& message, HWND owner) {
     MessageBoxW(owner, Platform::WideFromUtf8(message.Text("\r\n")).c_str(), L"Kestrov", style);
 }
 
-ScriptText WriteForScript(DWORD stream, std::string_view text) {
+ScriptText WriteForScript(Platform::StandardStream stream, std::string_view text) {
     if (const HANDLE handle = RedirectedHandle(stream))
         return {.delivered = true, .error = Platform::WriteText(handle, text)};
     return {.delivered = WriteParentConsole(text), .error = {}};
 }
 
-void ShowBatchMessage(const RunMessage& message, std::string_view line) {
-    if (!WriteForScript(STD_ERROR_HANDLE, line).delivered && SessionCanShowBoxes() &&
-        !StartedByConsoleProgram())
+SystemError ShowBatchMessage(const RunMessage& message, std::string_view line) {
+    ScriptText written = WriteForScript(Platform::StandardStream::Error, line);
+    if (!written.delivered && SessionCanShowBoxes() && !StartedByConsoleProgram())
         ShowMessageBox(message, nullptr);
+    return std::move(written.error);
 }
 
 } // namespace Kestrov

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "platform.h"
 #include "run_report.h"
 
 #include <string_view>
@@ -23,11 +24,12 @@ struct ScriptText {
 // Writes text for a script or a person at a prompt: to standard output or
 // error when it goes anywhere but a console (a file, a pipe, NUL: a script
 // runs us); else to the console of the program that started us (cmd, say).
-ScriptText WriteForScript(DWORD stream, std::string_view text);
+ScriptText WriteForScript(Platform::StandardStream stream, std::string_view text);
 
 // A batch run's message: `line` for a script or a prompt, else the message in
 // a box when the session can show one. A service or a scheduled task gets
-// neither, and never waits for a click.
-void ShowBatchMessage(const RunMessage& message, std::string_view line);
+// neither, and never waits for a click. The system's error when the
+// redirection refused the line.
+SystemError ShowBatchMessage(const RunMessage& message, std::string_view line);
 
 } // namespace Kestrov
