@@ -21,12 +21,26 @@ enum class ClassifierState : std::int16_t {
     PositionWritten, // a record was written; positions wait for the next tag line
 };
 
+// Where a carried tag stands among a game's tags: one of the Seven Tag
+// Roster's, or among the others, which come in ASCII order with the game's
+// own FEN, SetUp and Variant.
+enum class TagPlace : std::uint8_t {
+    Site,
+    Date,
+    Round,
+    BeforeFen,
+    BeforeSetUp,
+    BeforeVariant,
+    AfterVariant,
+};
+
 // A tag of the input that the standard format carries into the games after
 // it; `header` numbers the group of tag lines it came in.
 struct CarriedTag {
     std::string name;
-    std::string value; // escaped
+    std::string line; // as a game writes it: "[", the name, the value escaped in quotes, "]", CR LF
     std::uint64_t header = 0;
+    TagPlace place = TagPlace::AfterVariant;
 };
 
 // What a run writes for each record.
@@ -54,7 +68,7 @@ struct ConverterValues {
     // The standard format's (standard_format.h).
     std::string eventValue;               // the games' Event, escaped; empty: none
     std::vector<CarriedTag> carriedTags;  // by name, in ASCII order
-    std::string spareValue;               // a dropped tag's value, its room kept
+    std::string spareLine;                // a dropped tag's line, its room kept
     std::uint64_t header = 0;             // tag lines after a position begin the next
     bool positionSinceTag = false;        // a position line since the last tag line
     bool whiteLine = false;               // a White tag line since the last position
