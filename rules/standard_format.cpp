@@ -160,7 +160,7 @@ TagLine ReadTagLine(std::string_view line) {
     const std::string_view name = line.substr(1, end - 1);
     std::string_view rest = line.substr(end);
     if (rest.size() >= 4 && rest.starts_with(" \"") && rest.ends_with("\"]")) // most lines
-        return {name, Unquoted(rest.substr(1, rest.size() - 2))};
+        return {name, rest.substr(2, rest.size() - 4)};
     rest = Trimmed(rest);
     if (rest.ends_with(']'))
         rest.remove_suffix(1);
