@@ -38,7 +38,7 @@ enum class TagPlace : std::uint8_t {
 // it; `header` numbers the group of tag lines it came in.
 struct CarriedTag {
     std::string name;
-    std::string line; // as a game writes it: "[", the name, the value escaped in quotes, "]", CR LF
+    std::string value; // escaped
     std::uint64_t header = 0;
     TagPlace place = TagPlace::AfterVariant;
 };
@@ -68,7 +68,7 @@ struct ConverterValues {
     // The standard format's (standard_format.h).
     std::string eventValue;               // the games' Event, escaped; empty: none
     std::vector<CarriedTag> carriedTags;  // by name, in ASCII order
-    std::string spareLine;                // a dropped tag's line, its room kept
+    std::string spareValue;               // a dropped tag's value, its room kept
     std::uint64_t header = 0;             // tag lines after a position begin the next
     bool positionSinceTag = false;        // a position line since the last tag line
     bool whiteLine = false;               // a White tag line since the last position

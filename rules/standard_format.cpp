@@ -315,16 +315,28 @@ void ApplyPositionLine(ConverterValues& values, std::string_view line) {
         out.Append(fen.Chess960() ? "\"]\r\n[SetUp \"1\"]\r\n[Variant \"Chess960\"]\r\n\r\n"
                                   : "\"]\r\n[SetUp \"1\"]\r\n\r\n");
     } else {
-        // The carried tags' lines, each where it stands.
+        // The carried tags, each where it stands.
         const std::vector<CarriedTag>& carried = values.carriedTags;
-        std::string_view roster[3] = {"[Site \"?\"]\r\n", "[Date \"????.??.??\"]\r\n",
-                                      "[Round \"?\"]\r\n"};
+        const auto put = [&out](const CarriedTag& tag) {
+            out.Append("[");
+            out.Append(tag.name);
+            out.Append(" \"");
+            out.Append(tag.value);
+            out.Append("\"]\r\n");
+        };
+        const CarriedTag* roster[3] = {};
         for (const CarriedTag& tag : carried)
             if (tag.place <= TagPlace::Round)
-                roster[static_cast<std::size_t>(tag.place)] = tag.line;
+                roster[static_cast<std::size_t>(tag.place)] = &tag;
+        constexpr std::string_view Unknown[3] = {"[Site \"?\"]\r\n", "[Date \"????.??.??\"]\r\n",
+                                                 "[Round \"?\"]\r\n"};
         out.Append("\"]\r\n");
-        for (const std::string_view tagLine : roster)
-            out.Append(tagLine);
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (roster[i] != nullptr)
+                put(*roster[i]);
+            else
+                out.Append(Unknown[i]);
+        }
         out.Append("[White \"");
         out.Append(players             ? std::string_view(values.whitePlayer)
                    : fen.WhiteToMove() ? "White to move"
@@ -354,7 +366,7 @@ void ApplyPositionLine(ConverterValues& values, std::string_view line) {
             if (tag.place <= TagPlace::Round)
                 continue;
             putOwnBefore(tag.place);
-            out.Append(tag.line);
+            put(tag);
         }
         putOwnBefore(TagPlace::AfterVariant);
         out.Append("\r\n");
@@ -441,7 +453,7 @@ void ApplyTagLine(ConverterValues& values, std::string_view line) {
         values.eventValue.clear();
         keep(values.eventValue);
         // A new Event drops the tags of the headers before this one, those
-        // kept staying in order; the room of a dropped line is kept for the
+        // kept staying in order; the room of a dropped value is kept for the
         // next tag, so that a tag given again in each header needs no new one.
         std::vector<CarriedTag>& carried = values.carriedTags;
         auto next = carried.begin();
@@ -452,7 +464,7 @@ void ApplyTagLine(ConverterValues& values, std::string_view line) {
                 ++next;
             }
         if (next != carried.end())
-            values.spareLine = std::move(carried.back().line);
+            values.spareValue = std::move(carried.back().value);
         carried.erase(next, carried.end());
     } else if (kind == TagKind::White) {
         values.sideMarker = " w";
@@ -473,17 +485,13 @@ void ApplyTagLine(ConverterValues& values, std::string_view line) {
             values.carriedTags.begin(), values.carriedTags.end(), name,
             [](const CarriedTag& kept, std::string_view wanted) { return kept.name < wanted; });
         if (at == values.carriedTags.end() || at->name != name)
-            at = values.carriedTags.insert(
-                at, {std::string(name), std::move(values.spareLine), values.header, PlaceOf(name)});
+            at = values.carriedTags.insert(at, {std::string(name), std::move(values.spareValue),
+                                                values.header, PlaceOf(name)});
         at->header = values.header;
-        std::string& kept = at->line;
-        kept.assign("[").append(name).append(" \"");
-        const std::size_t start = kept.size();
-        keep(kept);
-        if (kept.size() == start)
+        at->value.clear();
+        keep(at->value);
+        if (at->value.empty())
             values.carriedTags.erase(at);
-        else
-            kept.append("\"]\r\n");
     }
 }
 
