@@ -96,6 +96,47 @@ template <char First, char Second> bool HoldsPair(std::string_view text) {
     return false;
 }
 
+// True when every byte of `text` is printable ASCII (0x20 to 0x7e) and none
+// is one of `Excluded`: sixteen bytes at a time where the processor can
+// compare them at once, the last block read where it ends (so that it may
+// overlap the one before it, and no byte outside the text is read).
+template <char... Excluded> bool AllPrintableAscii(std::string_view text) {
+    const char* const at = text.data();
+    const std::size_t size = text.size();
+#if defined(__SSE2__)
+    // A byte of 0x80 or more is negative as a signed one, so one comparison
+    // finds it with the control characters.
+    const auto plain = [](__m128i bytes) {
+        const __m128i excluded = (_mm_cmpeq_epi8(bytes, _mm_set1_epi8(Excluded)) | ...);
+        const __m128i wrong =
+            _mm_andnot_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1f)), _mm_set1_epi8(-1)) |
+            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7f)) | excluded;
+        return _mm_movemask_epi8(wrong) == 0;
+    };
+    const auto load = [at](std::size_t from) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
+    };
+    if (size >= 16) {
+        for (std::size_t from = 0; from + 16 < size; from += 16)
+            if (!plain(load(from)))
+                return false;
+        return plain(load(size - 16));
+    }
+    if (size >= 8) {
+        const auto eight = [at](std::size_t from) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + from));
+        };
+        return plain(_mm_unpacklo_epi64(eight(0), eight(size - 8)));
+    }
+#endif
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = at[i];
+        if (c < 0x20 || c > 0x7e || ((c == Excluded) || ...))
+            return false;
+    }
+    return true;
+}
+
 // The first CR or LF in [begin, end), or end.
 inline const char* FindLineEnd(const char* begin, const char* end) {
     return FindAny<'\n', '\r'>(begin, end);

@@ -21,12 +21,26 @@ enum class ClassifierState : std::int16_t {
     PositionWritten, // a record was written; positions wait for the next tag line
 };
 
+// Where a carried tag stands among a game's tags: one of the Seven Tag
+// Roster's, or among the others, which come in ASCII order with the game's
+// own FEN, SetUp and Variant.
+enum class TagPlace : std::uint8_t {
+    Site,
+    Date,
+    Round,
+    BeforeFen,
+    BeforeSetUp,
+    BeforeVariant,
+    AfterVariant,
+};
+
 // A tag of the input that the standard format carries into the games after
 // it; `header` numbers the group of tag lines it came in.
 struct CarriedTag {
     std::string name;
     std::string value; // escaped
     std::uint64_t header = 0;
+    TagPlace place = TagPlace::AfterVariant;
 };
 
 // What a run writes for each record.

@@ -2,6 +2,7 @@
 
 #include "standard_format.h"
 #include "ask_as_event.h"
+#include "byte_search.h"
 #include "fen_fields.h"
 #include "line_text.h"
 #include "position_check.h"
@@ -159,7 +160,7 @@ TagLine ReadTagLine(std::string_view line) {
     const std::string_view name = line.substr(1, end - 1);
     std::string_view rest = line.substr(end);
     if (rest.size() >= 4 && rest.starts_with(" \"") && rest.ends_with("\"]")) // most lines
-        return {name, Unquoted(rest.substr(1, rest.size() - 2))};
+        return {name, rest.substr(2, rest.size() - 4)};
     rest = Trimmed(rest);
     if (rest.ends_with(']'))
         rest.remove_suffix(1);
@@ -207,40 +208,18 @@ template <typename OnOperation> void ForEachOperation(std::string_view rest, OnO
     }
 }
 
-// The tags after the Seven Tag Roster, in ASCII order: those carried from
-// the input, and the record's own FEN, SetUp and Variant among them.
-void AppendOtherTags(OutputText& out, const std::vector<CarriedTag>& carried, std::string_view fen,
-                     bool chess960) {
-    struct Own {
-        std::string_view name;
-        std::string_view value;
-    };
-    const Own own[] = {{"FEN", fen}, {"SetUp", "1"}, {"Variant", "Chess960"}};
-    const std::size_t ownCount = chess960 ? 3 : 2;
-    std::size_t next = 0;
-    const auto put = [&out](std::string_view name, std::string_view value) {
-        out.Append("[");
-        out.Append(name);
-        out.Append(" \"");
-        out.Append(value);
-        out.Append("\"]\r\n");
-    };
-    for (const CarriedTag& tag : carried) {
-        if (IsRosterTag(tag.name))
-            continue;
-        for (; next < ownCount && own[next].name < std::string_view(tag.name); ++next)
-            put(own[next].name, own[next].value);
-        put(tag.name, tag.value);
-    }
-    for (; next < ownCount; ++next)
-        put(own[next].name, own[next].value);
-}
-
-const CarriedTag* FindTag(const std::vector<CarriedTag>& carried, std::string_view name) {
-    for (const CarriedTag& tag : carried)
-        if (tag.name == name)
-            return &tag;
-    return nullptr;
+// Where a tag of the input stands among a game's tags.
+TagPlace PlaceOf(std::string_view name) {
+    if (name == "Site")
+        return TagPlace::Site;
+    if (name == "Date")
+        return TagPlace::Date;
+    if (name == "Round")
+        return TagPlace::Round;
+    return name < "FEN"       ? TagPlace::BeforeFen
+           : name < "SetUp"   ? TagPlace::BeforeSetUp
+           : name < "Variant" ? TagPlace::BeforeVariant
+                              : TagPlace::AfterVariant;
 }
 
 // A line that is no tag line: a game, when its first field is a board.
@@ -336,24 +315,60 @@ void ApplyPositionLine(ConverterValues& values, std::string_view line) {
         out.Append(fen.Chess960() ? "\"]\r\n[SetUp \"1\"]\r\n[Variant \"Chess960\"]\r\n\r\n"
                                   : "\"]\r\n[SetUp \"1\"]\r\n\r\n");
     } else {
-        const auto roster = [&](std::string_view name, std::string_view otherwise) {
-            const CarriedTag* tag = FindTag(values.carriedTags, name);
-            out.Append("\"]\r\n[");
-            out.Append(name);
+        // The carried tags, each where it stands.
+        const std::vector<CarriedTag>& carried = values.carriedTags;
+        const auto put = [&out](const CarriedTag& tag) {
+            out.Append("[");
+            out.Append(tag.name);
             out.Append(" \"");
-            out.Append(tag != nullptr ? std::string_view(tag->value) : otherwise);
+            out.Append(tag.value);
+            out.Append("\"]\r\n");
         };
-        roster("Site", "?");
-        roster("Date", "????.??.??");
-        roster("Round", "?");
-        out.Append("\"]\r\n[White \"");
+        const CarriedTag* roster[3] = {};
+        for (const CarriedTag& tag : carried)
+            if (tag.place <= TagPlace::Round)
+                roster[static_cast<std::size_t>(tag.place)] = &tag;
+        constexpr std::string_view Unknown[3] = {"[Site \"?\"]\r\n", "[Date \"????.??.??\"]\r\n",
+                                                 "[Round \"?\"]\r\n"};
+        out.Append("\"]\r\n");
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (roster[i] != nullptr)
+                put(*roster[i]);
+            else
+                out.Append(Unknown[i]);
+        }
+        out.Append("[White \"");
         out.Append(players             ? std::string_view(values.whitePlayer)
                    : fen.WhiteToMove() ? "White to move"
                                        : "Black to move");
         out.Append("\"]\r\n[Black \"");
         out.Append(players ? std::string_view(values.blackPlayer) : "?");
         out.Append("\"]\r\n[Result \"*\"]\r\n");
-        AppendOtherTags(out, values.carriedTags, fen.Text(), fen.Chess960());
+        // The others in ASCII order, the game's own FEN, SetUp and Variant
+        // among them.
+        const std::string_view text = fen.Text();
+        const bool chess960 = fen.Chess960();
+        auto own = TagPlace::BeforeFen; // the place of the next own tag's carried ones
+        const auto putOwnBefore = [&](TagPlace place) {
+            for (; own < place; own = static_cast<TagPlace>(static_cast<int>(own) + 1)) {
+                if (own == TagPlace::BeforeFen) {
+                    out.Append("[FEN \"");
+                    out.Append(text);
+                    out.Append("\"]\r\n");
+                } else if (own == TagPlace::BeforeSetUp) {
+                    out.Append("[SetUp \"1\"]\r\n");
+                } else if (chess960) {
+                    out.Append("[Variant \"Chess960\"]\r\n");
+                }
+            }
+        };
+        for (const CarriedTag& tag : carried) {
+            if (tag.place <= TagPlace::Round)
+                continue;
+            putOwnBefore(tag.place);
+            put(tag);
+        }
+        putOwnBefore(TagPlace::AfterVariant);
         out.Append("\r\n");
     }
     if (faults != 0)
@@ -375,6 +390,34 @@ void ApplyPositionLine(ConverterValues& values, std::string_view line) {
     AppendComment(out, text);
 }
 
+// What a tag line of the input is to the games after it.
+enum class TagKind {
+    Event,   // an Event or an Ask line
+    White,   // a White line
+    Black,   // a Black line
+    Own,     // Result, FEN, SetUp, Variant: each game writes its own
+    Carried, // any other
+};
+
+TagKind KindOf(std::string_view name) {
+    switch (name.size()) {
+    case 3:
+        return name == "Ask" ? TagKind::Event : name == "FEN" ? TagKind::Own : TagKind::Carried;
+    case 5:
+        return name == "Event"   ? TagKind::Event
+               : name == "White" ? TagKind::White
+               : name == "Black" ? TagKind::Black
+               : name == "SetUp" ? TagKind::Own
+                                 : TagKind::Carried;
+    case 6:
+        return name == "Result" ? TagKind::Own : TagKind::Carried;
+    case 7:
+        return name == "Variant" ? TagKind::Own : TagKind::Carried;
+    default:
+        return TagKind::Carried;
+    }
+}
+
 // Keeps what a tag line gives the games that follow it.
 void ApplyTagLine(ConverterValues& values, std::string_view line) {
     const TagLine tag = ReadTagLine(line);
@@ -385,23 +428,29 @@ void ApplyTagLine(ConverterValues& values, std::string_view line) {
         ++values.header;
         values.positionSinceTag = false;
     }
-    const bool event = tag.name == "Event" || tag.name == "Ask";
-    const std::string_view name = event ? std::string_view("Event") : tag.name;
+    const TagKind kind = KindOf(tag.name);
+    if (kind == TagKind::Own)
+        return;
+    const std::string_view name = kind == TagKind::Event ? std::string_view("Event") : tag.name;
     std::string_view value = tag.value;
     std::string rewritten;
     if (tag.name == "Ask") {
         AskAsEventPieces(value, [&rewritten](std::string_view part) { rewritten += part; });
         value = rewritten;
     }
-    value = ReadString(values.decoded, value);
-    // Escaped, into the string that keeps it.
+    // Appends the value, escaped, to the string that keeps it.
     const auto keep = [&](std::string& kept) {
-        kept.clear();
-        if (!AppendTagValue(kept, value, ValueRoom(name)))
+        const std::size_t room = ValueRoom(name);
+        if (value.size() <= room && AllPrintableAscii<'"', '\\'>(value)) { // most values
+            kept.append(value);
+            return;
+        }
+        if (!AppendTagValue(kept, ReadString(values.decoded, value), room))
             values.warned.AddCut(values.lineNumber);
     };
 
-    if (event) {
+    if (kind == TagKind::Event) {
+        values.eventValue.clear();
         keep(values.eventValue);
         // A new Event drops the tags of the headers before this one, those
         // kept staying in order; the room of a dropped value is kept for the
@@ -417,27 +466,29 @@ void ApplyTagLine(ConverterValues& values, std::string_view line) {
         if (next != carried.end())
             values.spareValue = std::move(carried.back().value);
         carried.erase(next, carried.end());
-    } else if (name == "White") {
+    } else if (kind == TagKind::White) {
         values.sideMarker = " w";
         values.whiteLine = true;
+        values.whitePlayer.clear();
         keep(values.whitePlayer);
         if (values.whitePlayer.empty())
             values.whitePlayer.push_back('?');
-    } else if (name == "Black") {
+    } else if (kind == TagKind::Black) {
         values.sideMarker = " b";
         values.blackLine = true;
+        values.blackPlayer.clear();
         keep(values.blackPlayer);
         if (values.blackPlayer.empty())
             values.blackPlayer.push_back('?');
-    } else if (name != "Result" && name != "FEN" && name != "SetUp" && name != "Variant") {
-        // The record's own: its result, its position and its variant.
+    } else {
         auto at = std::lower_bound(
             values.carriedTags.begin(), values.carriedTags.end(), name,
             [](const CarriedTag& kept, std::string_view wanted) { return kept.name < wanted; });
         if (at == values.carriedTags.end() || at->name != name)
-            at = values.carriedTags.insert(
-                at, {std::string(name), std::move(values.spareValue), values.header});
+            at = values.carriedTags.insert(at, {std::string(name), std::move(values.spareValue),
+                                                values.header, PlaceOf(name)});
         at->header = values.header;
+        at->value.clear();
         keep(at->value);
         if (at->value.empty())
             values.carriedTags.erase(at);
