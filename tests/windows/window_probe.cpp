@@ -22,6 +22,7 @@
 // Ends with 1 when there is no Kestrov window, 2 when a reading failed.
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -208,7 +209,7 @@ int PrintComponents() {
              SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
         // TVM_GETITEMRECT takes the item in the rectangle it fills.
         Shared local{};
-        *reinterpret_cast<HTREEITEM*>(&local.rect) = item;
+        std::memcpy(&local.rect, &item, sizeof item);
         local.item.mask = TVIF_TEXT;
         local.item.hItem = item;
         local.item.pszText = shared->text;
