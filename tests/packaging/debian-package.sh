@@ -108,7 +108,8 @@ make_root() { # name mmdebstrap-arguments...
 if [[ -z ${KESTROV_DEB:-} ]]; then
     # --- 1. Build root, two builds --------------------------------------------
     mkdir "$work/deps"
-    (cd "$work/deps" && mk-build-deps "$source_root/debian/control" >"$work/deps.log" 2>&1) ||
+    # equivs puts the package in TMPDIR when that is set, else here.
+    (cd "$work/deps" && env -u TMPDIR mk-build-deps "$source_root/debian/control" >"$work/deps.log" 2>&1) ||
         fail "mk-build-deps failed: $(cat "$work/deps.log")"
     build_deps=$(echo "$work"/deps/kestrov-build-deps_*_all.deb)
     [[ -f $build_deps ]] || fail "mk-build-deps made no package: $(ls "$work/deps")"
@@ -171,7 +172,9 @@ END
 
     # --- 2. lintian -----------------------------------------------------------
     changes=$one/kestrov_${version}_$arch.changes
-    lintian --pedantic --display-info --allow-root "$changes" >"$work/lintian.log" 2>&1 || true
+    # lintian leaves a database file (mldbm-elf-*) in its TMPDIR: the scratch
+    # folder, which goes at the end, holds it.
+    TMPDIR=$work lintian --pedantic --display-info --allow-root "$changes" >"$work/lintian.log" 2>&1 || true
     echo "lintian --pedantic: $(grep -c . "$work/lintian.log" || true) tags"
     sed 's/^/  /' "$work/lintian.log"
     if grep -qE '^[EW]: ' "$work/lintian.log"; then
