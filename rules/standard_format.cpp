@@ -497,10 +497,6 @@ void ApplyTagLine(ConverterValues& values, std::string_view line) {
 
 } // namespace
 
-bool IsRosterTag(std::string_view name) {
-    return name == "Site" || name == "Date" || name == "Round";
-}
-
 void AppendComment(OutputText& out, std::string_view text) {
     constexpr std::size_t MaxColumns = 79;
     // Blanks at either end (control characters, read as blanks) carry

@@ -43,9 +43,6 @@ namespace Kestrov {
 // Applies the standard format's rules to one whole line.
 void ApplyStandardLine(ConverterValues& values, std::string_view line);
 
-// Whether a tag of the input fills one of the Seven Tag Roster's.
-bool IsRosterTag(std::string_view name);
-
 // Appends a comment and the result that follows it: "{", the text, "} *"
 // and a blank line, the text wrapped at blanks into lines under 80 columns.
 void AppendComment(OutputText& out, std::string_view text);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "native_types.h"
+#include "platform.h"
 
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ std::string InCodePage(std::string_view utf8, UINT codePage);
 // `text` with each line ended by CR LF: a line feed without a carriage
 // return before it gets one.
 std::string WithCrLf(std::string_view text);
+
+// The handle of a standard stream, as the program was started with it.
+HANDLE StandardHandle(StandardStream stream);
 
 // True when `handle` is a console's screen.
 bool IsConsole(HANDLE handle);

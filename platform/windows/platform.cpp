@@ -414,9 +414,7 @@ bool StandardErrorIsTerminal() {
 }
 
 SystemError WriteStandard(StandardStream stream, std::string_view text) {
-    return WriteText(
-        GetStdHandle(stream == StandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE),
-        text);
+    return WriteText(StandardHandle(stream), text);
 }
 
 int StandardErrorColumns() {

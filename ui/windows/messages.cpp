@@ -17,8 +17,7 @@ namespace {
 // A standard handle as a script set it up: a file, a pipe or a device such
 // as NUL, but not a console (GetConsoleMode answers only for one).
 HANDLE RedirectedHandle(Platform::StandardStream stream) {
-    const HANDLE handle = GetStdHandle(
-        stream == Platform::StandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    const HANDLE handle = Platform::StandardHandle(stream);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
         return nullptr;
     DWORD mode = 0;
